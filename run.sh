@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its data, and starts it in a window.
+# Arguments are passed on to the game ("-zoom 2", "-debug").
+source "$(dirname "$0")/scripts/setup.sh"
+vorn_install_missing
+vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The game runs in play/: data/ points at the built archives, and vorn.cfg and vorn.hi
+# written there survive rebuilds and clean builds.
+mkdir -p "$VORN_ROOT/play"
+ln -sfn "$VORN_BUILD/game/data" "$VORN_ROOT/play/data"
+cd "$VORN_ROOT/play"
+exec "$VORN_BUILD/game/vorn" "$@"

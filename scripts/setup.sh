@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh, test.sh and bench.sh: install what is missing, configure, build.
+# Sourced, not run. Sets VORN_ROOT and VORN_BUILD.
+set -euo pipefail
+VORN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VORN_BUILD=${VORN_BUILD:-$VORN_ROOT/build}
+
+vorn_packages=(g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev
+  libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core xfonts-terminus
+  console-setup-linux sox imagemagick xvfb)
+
+vorn_install_missing() {
+  local missing=()
+  for p in "${vorn_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+vorn_build() {
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$VORN_ROOT" -B "$dir" "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j"$(nproc)"
+}

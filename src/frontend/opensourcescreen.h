@@ -1,0 +1,4 @@
+// Credits roll.
+#pragma once
+
+void show_opensource();

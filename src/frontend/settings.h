@@ -1,0 +1,6 @@
+// Settings screen and control remapping screen.
+#pragma once
+
+void settings();
+void reset_todefault();
+void controls();

@@ -1,0 +1,16 @@
+// Configuration file vorn.cfg and the plain-file operations.
+#pragma once
+#include <cstdio>
+
+extern const char* configFolder; // never set: files live in the working directory
+extern char fname_buf[1024];
+
+void getConfigFolder();
+void loadConfig();
+void dumpConfig();
+const char* filename(const char* folder, const char* name, const char* ext);
+unsigned char* loadBINFile(const char* path, int* size);
+long binfilesize(FILE* f);
+// Writes `size` bytes to `path` so that a crash leaves either the old or the new file:
+// a temporary file beside it is written, flushed, synced and renamed over it. 0 on success.
+int write_file_atomic(const char* path, const void* data, size_t size);

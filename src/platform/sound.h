@@ -1,0 +1,24 @@
+// Sound effects and music modules.
+#pragma once
+#include <SDL_mixer.h>
+
+extern Mix_Music* music[12];
+extern Mix_Chunk* sfxs[11];
+extern int music_volume;
+extern int sound_volume;
+extern const char* const mus_names[12];
+extern const char* const snd_names[11];
+
+enum Sfx {
+    SFX_ALARM = 0, SFX_BEEP1, SFX_BEEP3, SFX_BEEP4, SFX_EXPLODE, SFX_EXPLODE2,
+    SFX_LEVEL_OVER_DIE, SFX_LEVEL_OVER_WIN, SFX_PAUSE, SFX_SELECT, SFX_WALK
+};
+
+int init_sound();
+void destroy_sound();
+void play_music(int index, int loops);
+void stop_music();
+void resume_music();
+void play_sfx(int index);
+void load_music(int index);
+Mix_Chunk* VORN_LoadWAV(const char* path);
