@@ -1,0 +1,121 @@
+// Program driver and game flow.
+#include "game/main.h"
+
+#include "frontend/highscores.h"
+#include "frontend/menu.h"
+#include "frontend/opensourcescreen.h"
+#include "frontend/password.h"
+#include "frontend/splash.h"
+#include "game/game.h"
+#include "game/map_data.h"
+#include "platform/config.h"
+#include "platform/control.h"
+#include "platform/script.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+#include "resources/winzda.h"
+#include "video/gfx.h"
+
+#include <cstdlib>
+#include <cstring>
+
+PlayerRecord Player;
+int curr_map = 1;
+int maxmap = 48;
+int classic_mode = 0;
+int cont = 0;
+int fin = 0;
+int end_game = 0;
+int quit_vorn = 0;
+int got_highscore = 0;
+int debug_levels = 0;
+char tmp_string[256];
+
+void init_win32() {}
+
+namespace {
+
+// Music of a level: the classic tune in classic mode, else one of the eight level tunes,
+// changing every second level.
+int level_music(int level) {
+    if (classic_mode) return 3;
+    return 4 + ((level - 1) / 2) % 8;
+}
+
+void shut_down() {
+    write_highscores();
+    dumpConfig();
+    closeArchives();
+    freestuff();
+    GFX_Shutdown();
+}
+
+// Plays one game from the current level until the lives are gone, the last level is won,
+// the game is left from the pause screen or the program is to end.
+void play_game() {
+    Player.lives = Player.bonus_lives + 3;
+    Player.flawless = 1;
+    end_game = 0;
+    Player.score = 0;
+    Player.bonus_lives = 0;
+    fin = 0;
+    int playing_music = -1;
+    for (;;) {
+        if (debug_levels) {
+            select_level();
+            if (quit_vorn) return;
+        }
+        int wanted = level_music(curr_map);
+        if (wanted == playing_music) {
+            resume_music();
+        } else {
+            play_music(wanted, -1);
+            playing_music = wanted;
+        }
+        init_maps(curr_map, classic_mode);
+        engine();
+        if (quit_vorn) return;
+        if (Player.lives == 0) return;
+        if (cont == 2) cont = 0;
+        if (fin == 1) return;
+    }
+}
+
+} // namespace
+
+int vorn_main(int argc, char** argv) {
+    script_init_from_env();
+    getConfigFolder();
+    resetdefault_controls();
+    if (argc >= 3 && strcmp(argv[1], "-zoom") == 0) {
+        // Only the six known modes are taken; anything else keeps the direct 320 x 240 shape.
+        int value = atoi(argv[2]);
+        if (value >= 0 && value <= 5) zoom = value;
+    }
+    if (argc >= 2 && strcmp(argv[1], "-debug") == 0) debug_levels = 1;
+
+    openArchives();
+    loadConfig();
+    if (init_vorn() != 0) {
+        // Without a display nothing can run: end in order, with a failure status.
+        shut_down();
+        return 1;
+    }
+    read_highscores();
+    start_screen();
+    if (!quit_vorn) show_opensource();
+
+    while (!quit_vorn) {
+        play_music(classic_mode ? 2 : 1, -1);
+        if (cont == 0) {
+            curr_map = 1;
+            menu();
+            if (quit_vorn) break;
+        }
+        play_game();
+        if (quit_vorn) break;
+        got_highscore = check_highscore(Player.score);
+    }
+    shut_down();
+    return 0;
+}
