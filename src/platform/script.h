@@ -10,6 +10,8 @@ bool script_load_text(const char* text);
 // Switches the scripted mode off and forgets any script.
 void script_reset();
 bool script_active();
+// Delivers a quit request at frame `frame` (a guard against scripts that would never end).
+void script_set_frame_limit(int frame);
 // Number of check_controls polls since the script started (the script's frame counter).
 int script_frame();
 // Records every input event of a real session into `path` in the script format.
