@@ -29,6 +29,7 @@ std::vector<unsigned char> zda_build(const std::vector<ZdaMember>& members) {
         const ZdaMember& m = members[i];
         if (m.name.empty() || m.name.size() >= (size_t)ZDA_NAME)
             throw std::runtime_error("member name does not fit: " + m.name);
+        if (m.data.empty()) throw std::runtime_error("empty member: " + m.name);
         std::vector<unsigned char> plain = m.data;
         zda_scramble(plain.data(), (int)plain.size());
         uLongf clen = compressBound(plain.size());

@@ -10,7 +10,7 @@ struct ZdaMember {
 
 // Returns the bytes of an archive holding `members` in the given order: each member is
 // scrambled, then compressed with zlib at the best level. Throws std::runtime_error on a
-// name that does not fit.
+// name that does not fit or an empty member (the reader could never return it).
 std::vector<unsigned char> zda_build(const std::vector<ZdaMember>& members);
 
 // Parses an archive's bytes back into its members, unscrambled. Throws std::runtime_error
