@@ -1,9 +1,30 @@
-// Play engine, message screens and play-field drawing. (Stand-in: being written.)
+// Play engine, message screens and play-field drawing.
+//
+// The engine plays one attempt at a level: it counts frames, not time, for every rule except
+// the level clock (seconds of game_ticks()). The message screens (aktion) reuse the play-field
+// drawing for a frozen board. Everything is plain global state, as the rest of the game.
 #include "game/game.h"
 
+#include "frontend/password.h"
+#include "frontend/pause.h"
+#include "game/main.h"
+#include "game/map_data.h"
+#include "platform/control.h"
+#include "platform/fpshelper.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+#include "video/gfx.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// --- display globals ---------------------------------------------------------------------
 int px, py, dir, animframe, offx, offy, r, explode_index;
 Dissolve dissolve[16];
-int explosions[8];
+int explosions[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+// --- message screen tables ---------------------------------------------------------------
 const char* OUCHWords[4] = {"OUCH", "DANG", "NOOO", "MEEH"};
 const char* DONEWords[4] = {"DONE", "NICE", "COOL", "YEAH"};
 const char* WELLDONEWords[4] = {"WELL DONE", "ADMIRABLE", "EXCELLENT", "SPLENDID!"};
@@ -12,13 +33,518 @@ const char* EndTexts[8] = {"you have done it. your mission~", "is accomplished. 
                            "teodin and vorn on their task.~", "~", "thanks for playing vorn~", nullptr};
 char tmp_string_c[8] = "YES~";
 
-void setup_backgroundpattern() {}
-void draw_map(SDL_Surface*) {}
-void draw_dissolves(SDL_Surface*) {}
-void add_dissolve(int, int) {}
-void add_explosion(int, int) {}
-void draw_explosions(SDL_Surface*) {}
-void draw_raster() {}
-void show_text() {}
-void engine() {}
-void aktion(int) {}
+namespace {
+
+constexpr int CELL = 16;
+constexpr int BOARD_ROWS = 12;
+constexpr int BOARD_COLS = 20;
+
+// Tile code of a cell; anything outside the grid reads as a hole. A player only ever reaches
+// the border (a hole) and falls there, but a level without a start cell puts the player on
+// the border corner, where the first frame's move test looks one cell further out.
+int tile_at(int column, int row) {
+    if (row < 0 || row >= MAP_ROWS || column < 0 || column >= MAP_COLS) return TILE_HOLE;
+    return Map[row][column].tile;
+}
+
+MapCell* cell_at(int column, int row) {
+    if (row < 0 || row >= MAP_ROWS || column < 0 || column >= MAP_COLS) return nullptr;
+    return &Map[row][column];
+}
+
+void add_points(int points) {
+    if (Player.score <= 99999) Player.score += points;
+}
+
+// Moves of the player, in the numbering of `moving`.
+enum Move { MOVE_NONE = 0, MOVE_UP = 1, MOVE_DOWN = 2, MOVE_LEFT = 3, MOVE_RIGHT = 4 };
+constexpr int move_dx[5] = {0, 0, 0, -1, 1};
+constexpr int move_dy[5] = {0, -1, 1, 0, 0};
+constexpr int move_facing[5] = {0, 1, 0, 2, 3};
+
+// The acceptance table for a move chosen by the player.
+bool move_accepted(int move, int column, int row) {
+    const int here = tile_at(column, row);
+    const int there = tile_at(column + move_dx[move], row + move_dy[move]);
+    switch (move) {
+    case MOVE_UP:
+        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 6 || here == 10) &&
+               there != TILE_HORIZONTAL;
+    case MOVE_DOWN:
+        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 7 || here == 10) &&
+               there != TILE_HORIZONTAL;
+    case MOVE_LEFT:
+        return here != 4 && here != 6 && here != 7 && here != 9 && there != TILE_VERTICAL;
+    case MOVE_RIGHT:
+        return here != 4 && here != 6 && here != 7 && here != 8 && there != TILE_VERTICAL;
+    default:
+        return false;
+    }
+}
+
+bool is_crumbling(int tile) { return tile == TILE_CRUMBLE || tile == TILE_DOUBLE; }
+
+// A visit starts on the cell the player has just been moved to.
+void count_visit(int column, int row) {
+    MapCell* c = cell_at(column, row);
+    if (c && is_crumbling(c->tile)) c->steps++;
+}
+
+void turn_single(MapCell& c) {
+    c.kind = 1;
+    c.variant = 1;
+    c.tile = TILE_CRUMBLE;
+    c.steps = 0;
+}
+
+// The prompt shown on the waiting message screens.
+void draw_prompt(int y) { put_text(screen, 48, y, "PRESS A BUTTON"); }
+
+} // namespace
+
+// --- play-field drawing ------------------------------------------------------------------
+
+void setup_backgroundpattern() {
+    const int column = static_cast<int>((curr_map - 1) / 1.5);
+    r = rand() % 4;
+    for (int y = 0; y < 32; y += CELL)
+        for (int x = 0; x < 32; x += CELL)
+            drawPic(tiles_backcurrent, x, y, CELL, CELL, tiles_back, column * CELL, r * CELL, CELL,
+                    CELL);
+}
+
+void draw_map(SDL_Surface* dst) {
+    switch (dir) {
+    case 0: offy = (offy + 1) & 15; break;
+    case 1: offy = (offy - 1) & 15; break;
+    case 2: offx = (offx - 1) & 15; break;
+    case 3: offx = (offx + 1) & 15; break;
+    default: break;
+    }
+    for (int x = 128; x <= 304; x += CELL)
+        drawPic(dst, x, 32, CELL, CELL, tiles_backcurrent, offx, offy, CELL, CELL);
+
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        for (int column = 1; column <= BOARD_COLS; ++column) {
+            const MapCell& c = Map[row][column];
+            const int x = (column - 1) * CELL;
+            const int y = (row - 1) * CELL + 48;
+            if (c.tile == TILE_HOLE) {
+                drawPic(dst, x, y, CELL, CELL, tiles_backcurrent, offx, offy, CELL, CELL);
+                continue;
+            }
+            int sheet_x;
+            if (c.tile == TILE_DOUBLE) {
+                sheet_x = 80 + ((column + row + animframe / 4 - 2) % 4) * CELL;
+            } else if ((column == MapData.warp1_x && row == MapData.warp1_y) ||
+                       (column == MapData.warp2_x && row == MapData.warp2_y)) {
+                sheet_x = 80 + (animframe / 4) * CELL;
+            } else {
+                sheet_x = (c.kind - 1) * CELL;
+            }
+            drawPic(dst, x, y, CELL, CELL, tiles, sheet_x, (c.variant - 1) * CELL, CELL, CELL);
+        }
+    }
+    draw_dissolves(dst);
+}
+
+void add_dissolve(int column, int row) {
+    for (Dissolve& d : dissolve) {
+        if (d.counter == 0) {
+            d.counter = 1;
+            d.x = column - 1;
+            d.y = row - 1;
+            return;
+        }
+    }
+}
+
+void draw_dissolves(SDL_Surface* dst) {
+    for (Dissolve& d : dissolve) {
+        if (d.counter <= 0) continue;
+        drawPic(dst, d.x * CELL, d.y * CELL + 48, CELL, CELL, tiles, ((d.counter - 1) / 4) * CELL,
+                48, CELL, CELL);
+        if (++d.counter == 17) d.counter = 0;
+    }
+}
+
+void add_explosion(int column, int row) {
+    for (int& e : explosions) {
+        if (e == -1) {
+            e = column * 65536 + row * 256;
+            return;
+        }
+    }
+}
+
+void draw_explosions(SDL_Surface* dst) {
+    for (int& e : explosions) {
+        if (e == -1) continue;
+        const int column = e >> 16;
+        const int row = (e >> 8) & 0xff;
+        const int frame = e & 0xff;
+        drawPic(dst, column * CELL - CELL, row * CELL + 32, CELL, CELL, tiles, frame * CELL, 32,
+                CELL, CELL);
+        e = frame + 1 == 8 ? -1 : e + 1;
+    }
+}
+
+void draw_raster() {
+    if (!raster) return;
+    for (int y = 32; y <= 224; y += CELL)
+        for (int x = 0; x <= 304; x += CELL)
+            drawPic(screen, x, y, raster->w, raster->h, raster, 0, 0, raster->w, raster->h);
+}
+
+void show_text() {
+    snprintf(tmp_string, sizeof tmp_string, "LEVEL   %02d~", curr_map);
+    put_text1(screen, 144, 6, tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "TIME  %02d~", MapData.time_left);
+    put_text1(screen, 240, 6, tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
+    put_text(screen, 224, 32, tmp_string);
+    const int n = Player.lives < 10 ? Player.lives : 10;
+    for (int i = 0; i < n; ++i) drawPic(screen, 288 - 16 * i, 16, CELL, CELL, anim, 48, 0, CELL, CELL);
+}
+
+// --- play engine -------------------------------------------------------------------------
+
+void engine() {
+    int cell_x = MapData.start_x;
+    int cell_y = MapData.start_y;
+    px = cell_x * CELL - CELL;
+    py = cell_y * CELL + 32;
+    dir = 0;
+    setup_backgroundpattern();
+    if (classic_mode)
+        tiles = classic_tiles;
+    else
+        tiles = curr_map > maxmap / 2 ? tiles2 : tiles1;
+    for (int& e : explosions) e = -1;
+    for (Dissolve& d : dissolve) d.counter = 0;
+
+    aktion(AKTION_START);
+    if (quit_vorn) return;
+
+    initFPS();
+    int moving = MOVE_NONE;
+    int move_step = 0;
+    int stand_time = 0;
+    unsigned last_second = 0;
+    bool ending = false;
+
+    for (;;) {
+        // 1. Poll.
+        int x = -1, y = -1;
+        const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
+        animframe = (animframe + 1) % 16;
+        if (bits & CTRL_QUIT) {
+            quit_vorn = 1;
+            ending = true;
+        }
+
+        // 2. Pause.
+        if (bits & (CTRL_SELECT | CTRL_START | CTRL_PAUSE)) {
+            play_sfx(SFX_PAUSE);
+            Mix_VolumeMusic(music_volume / 4);
+            const int choice = pause();
+            if (choice == PAUSE_RESTART && Player.lives > 1) {
+                Player.lives -= 1;
+                cont = 2;
+                ending = true;
+            } else if (choice == PAUSE_MAINMENU) {
+                Player.lives = 0;
+                cont = 0;
+                ending = true;
+            }
+            Mix_VolumeMusic(music_volume);
+        }
+
+        // 3. Pointer direction: a press near the player, outside its centre square.
+        int pointer = MOVE_NONE;
+        if (x != -1 && y >= 48 && x >= px - 16 && x <= px + 32 && y >= py - 16 && y <= py + 32) {
+            const int dx = x - px - 8;
+            const int dy = y - py - 8;
+            const int adx = dx < 0 ? -dx : dx;
+            const int ady = dy < 0 ? -dy : dy;
+            if (adx <= 10 && ady <= 10)
+                pointer = MOVE_NONE;
+            else if (ady > adx)
+                pointer = dy < 0 ? MOVE_UP : MOVE_DOWN;
+            else
+                pointer = dx < 0 ? MOVE_LEFT : MOVE_RIGHT;
+        }
+
+        // 4. A quit request ends the attempt before anything is drawn.
+        if (quit_vorn) return;
+
+        // 5. Draw.
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        draw_map(screen);
+        drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+        drawPic(screen, px, py, CELL, CELL, anim, dir * CELL, 0, CELL, CELL);
+        draw_explosions(screen);
+        show_text();
+
+        // 6. Clock.
+        const unsigned second = game_ticks() / 1000;
+        if (second != last_second) {
+            MapData.time_left -= 1;
+            if (MapData.time_left <= 5) play_sfx(SFX_BEEP1);
+        }
+
+        // 7. Held controls.
+        const int held = get_controls();
+
+        // 8. Movement.
+        if (moving == MOVE_NONE) {
+            int want = MOVE_NONE;
+            if (pointer == MOVE_UP || (held & CTRL_UP))
+                want = MOVE_UP;
+            else if (pointer == MOVE_DOWN || (held & CTRL_DOWN))
+                want = MOVE_DOWN;
+            else if (pointer == MOVE_LEFT || (held & CTRL_LEFT))
+                want = MOVE_LEFT;
+            else if (pointer == MOVE_RIGHT || (held & CTRL_RIGHT))
+                want = MOVE_RIGHT;
+
+            if (want != MOVE_NONE && move_accepted(want, cell_x, cell_y)) {
+                MapCell* here = cell_at(cell_x, cell_y);
+                if (here && here->steps == 1) here->steps = 2;
+                dir = move_facing[want];
+                play_sfx(SFX_WALK);
+                cell_x += move_dx[want];
+                cell_y += move_dy[want];
+                moving = want;
+                count_visit(cell_x, cell_y);
+                stand_time = 0;
+                if (is_crumbling(tile_at(cell_x, cell_y))) {
+                    if (++stand_time == 25) play_sfx(SFX_ALARM);
+                }
+            } else {
+                // The standing rule.
+                MapCell* here = cell_at(cell_x, cell_y);
+                if (stand_time == 50) {
+                    if (here && here->tile == TILE_CRUMBLE) {
+                        here->tile = TILE_HOLE;
+                        here->steps = 0;
+                        MapData.tiles_left -= 1;
+                        add_dissolve(cell_x, cell_y);
+                    } else if (here && here->tile == TILE_DOUBLE) {
+                        turn_single(*here);
+                    }
+                    stand_time = 0;
+                } else if (here && is_crumbling(here->tile)) {
+                    if (++stand_time == 25) play_sfx(SFX_ALARM);
+                }
+            }
+        } else {
+            ++move_step;
+            px += move_dx[moving] * 3;
+            py += move_dy[moving] * 3;
+            if (move_step == 5) {
+                px += move_dx[moving];
+                py += move_dy[moving];
+                // Arrival: teleport by position, then a push tile may act.
+                if (cell_x == MapData.warp1_x && cell_y == MapData.warp1_y) {
+                    cell_x = MapData.warp2_x;
+                    cell_y = MapData.warp2_y;
+                    px = cell_x * CELL - CELL;
+                    py = cell_y * CELL + 32;
+                    play_sfx(SFX_BEEP4);
+                } else if (cell_x == MapData.warp2_x && cell_y == MapData.warp2_y) {
+                    cell_x = MapData.warp1_x;
+                    cell_y = MapData.warp1_y;
+                    px = cell_x * CELL - CELL;
+                    py = cell_y * CELL + 32;
+                    play_sfx(SFX_BEEP4);
+                }
+                const int under = tile_at(cell_x, cell_y);
+                if (under >= TILE_PUSH_UP && under <= TILE_PUSH_RIGHT) {
+                    const int push = under - TILE_PUSH_UP + MOVE_UP; // 6..9 -> up, down, left, right
+                    cell_x += move_dx[push];
+                    cell_y += move_dy[push];
+                    dir = move_facing[push];
+                    play_sfx(SFX_BEEP3);
+                    count_visit(cell_x, cell_y);
+                    stand_time = 0;
+                    moving = push;
+                    move_step = 0;
+                } else {
+                    moving = MOVE_NONE;
+                    move_step = 0;
+                }
+            }
+        }
+
+        // 9. Tile pass.
+        for (int row = 1; row <= BOARD_ROWS; ++row) {
+            for (int column = 1; column <= BOARD_COLS; ++column) {
+                MapCell& c = Map[row][column];
+                if (c.tile == TILE_CRUMBLE && c.steps >= 2) {
+                    c.tile = TILE_HOLE;
+                    c.steps = 0;
+                    MapData.tiles_left -= 1;
+                    add_dissolve(column, row);
+                    add_points(1);
+                } else if (c.tile == TILE_DOUBLE && c.steps >= 2) {
+                    turn_single(c);
+                    add_explosion(column, row);
+                    play_sfx(SFX_EXPLODE);
+                    add_points(2);
+                }
+            }
+        }
+
+        // 10. End checks, the first that applies.
+        if (moving == MOVE_NONE && tile_at(cell_x, cell_y) == TILE_HOLE) {
+            Player.lives = Player.lives - 1 + Player.infinite_lives;
+            Player.flawless = 0;
+            Mix_VolumeMusic(music_volume / 4);
+            play_sfx(SFX_EXPLODE2);
+            explode_index = 0;
+            aktion(AKTION_FELL);
+            Mix_VolumeMusic(music_volume);
+            return;
+        }
+        if (moving == MOVE_NONE && MapData.tiles_left == 0) {
+            if (Player.flawless == 1) Player.lives += 1;
+            Mix_VolumeMusic(music_volume / 4);
+            play_sfx(SFX_LEVEL_OVER_WIN);
+            aktion(AKTION_WON);
+            Mix_VolumeMusic(music_volume);
+            if (Player.score <= 99999) Player.score += 100 + MapData.time_left;
+            curr_map += 1;
+            if (curr_map == maxmap + 1) curr_map = 1;
+            return;
+        }
+        if (MapData.time_left == 0) {
+            Player.lives = Player.lives - 1 + Player.infinite_lives;
+            Mix_VolumeMusic(music_volume / 4);
+            play_sfx(SFX_LEVEL_OVER_DIE);
+            aktion(AKTION_TIMEUP);
+            Mix_VolumeMusic(music_volume);
+            return;
+        }
+
+        // 11. Present.
+        GFX_Flip(screen);
+        controlFPS();
+        last_second = second;
+        if (ending) return;
+    }
+}
+
+// --- message screens ---------------------------------------------------------------------
+
+void aktion(int mode) {
+    const int word = static_cast<int>(game_ticks() & 3);
+    strcpy(tmp_string_c, "YES~");
+    cont = 1;
+    initFPS();
+    int blink = 1;
+    int blink_count = 0;
+
+    for (;;) {
+        blink_count = (blink_count + 1) % 8;
+        if (blink_count == 0) blink ^= 1;
+
+        if (mode == AKTION_TIMEUP || mode == AKTION_FELL || mode == AKTION_WON) {
+            draw_map(screen);
+            draw_raster();
+            drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+            dir = 5;
+        } else {
+            drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+        }
+        show_text();
+
+        switch (mode) {
+        case AKTION_TIMEUP:
+            put_text_large(screen, 48, 120, "TIME UP");
+            if (blink) draw_prompt(208);
+            break;
+        case AKTION_FELL:
+            drawPic(screen, px, py, CELL, CELL, tiles, explode_index * CELL, 32, CELL, CELL);
+            if (explode_index <= 7) explode_index++;
+            put_text_large(screen, 96, 120, OUCHWords[word]);
+            if (blink) draw_prompt(208);
+            break;
+        case AKTION_START:
+            drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
+            if (blink) draw_prompt(208);
+            if (curr_map > 1 && curr_map <= 64) {
+                memcpy(last_pw, pw[curr_map - 1], 4);
+                last_pw[4] = '\0';
+                put_text1(screen, 4, 8, "PASSWORD~");
+                snprintf(tmp_string, sizeof tmp_string, "%s~", last_pw);
+                put_text1(screen, 4, 20, tmp_string);
+            }
+            break;
+        case AKTION_WON:
+            if (curr_map == maxmap) {
+                drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
+                fin = 1;
+                cont = 0;
+                for (int i = 0; EndTexts[i]; ++i) {
+                    const int len = static_cast<int>(strlen(EndTexts[i]));
+                    put_text1(screen, 164 - 4 * len, 128 + 12 * i, EndTexts[i]);
+                }
+                if (blink) draw_prompt(216);
+            } else {
+                if (Player.flawless == 1)
+                    put_text_large(screen, 20, 120, WELLDONEWords[word]);
+                else
+                    put_text_large(screen, 100, 120, DONEWords[word]);
+                if (blink) draw_prompt(208);
+            }
+            break;
+        case AKTION_GAMEOVER:
+            drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
+            put_text(screen, 2, 192, "CONTINUE~");
+            put_text1(screen, 2, 216, tmp_string_c);
+            break;
+        default:
+            break;
+        }
+
+        // Poll.
+        int x = -1, y = -1;
+        const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
+        bool done = false;
+        if (bits & CTRL_QUIT) {
+            quit_vorn = 1;
+            done = true;
+        }
+
+        // Confirm: once for a pointer press, once more for select or start.
+        const int confirms = (x != -1 ? 1 : 0) + ((bits & (CTRL_SELECT | CTRL_START)) ? 1 : 0);
+        for (int i = 0; i < confirms; ++i) {
+            if (mode == AKTION_WON) Player.flawless = 1;
+            if (Player.lives <= 0 && end_game == 0) {
+                end_game = 1;
+                play_sfx(SFX_LEVEL_OVER_DIE);
+                aktion(AKTION_GAMEOVER);
+            }
+            done = true;
+        }
+
+        // The continue answer; "no" wins when both come in one frame.
+        if (bits & (CTRL_UP | CTRL_LEFT)) {
+            strcpy(tmp_string_c, "YES~");
+            play_sfx(SFX_SELECT);
+            cont = 1;
+        }
+        if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
+            strcpy(tmp_string_c, "NO~");
+            play_sfx(SFX_SELECT);
+            cont = 0;
+        }
+
+        if (quit_vorn) break;
+        GFX_Flip(screen);
+        controlFPS();
+        if (done) break;
+    }
+    setup_backgroundpattern();
+}
