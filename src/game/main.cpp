@@ -33,14 +33,21 @@ char tmp_string[256];
 
 void init_win32() {}
 
-namespace {
-
-// Music of a level: the classic tune in classic mode, else one of the eight level tunes,
-// changing every second level.
 int level_music(int level) {
     if (classic_mode) return 3;
     return 4 + ((level - 1) / 2) % 8;
 }
+
+void read_command_line(int argc, char** argv) {
+    if (argc >= 3 && strcmp(argv[1], "-zoom") == 0) {
+        // Only the six known modes are taken; anything else keeps the direct 320 x 240 shape.
+        int value = atoi(argv[2]);
+        if (value >= 0 && value <= 5) zoom = value;
+    }
+    if (argc >= 2 && strcmp(argv[1], "-debug") == 0) debug_levels = 1;
+}
+
+namespace {
 
 void shut_down() {
     write_highscores();
@@ -87,12 +94,7 @@ int vorn_main(int argc, char** argv) {
     script_init_from_env();
     getConfigFolder();
     resetdefault_controls();
-    if (argc >= 3 && strcmp(argv[1], "-zoom") == 0) {
-        // Only the six known modes are taken; anything else keeps the direct 320 x 240 shape.
-        int value = atoi(argv[2]);
-        if (value >= 0 && value <= 5) zoom = value;
-    }
-    if (argc >= 2 && strcmp(argv[1], "-debug") == 0) debug_levels = 1;
+    read_command_line(argc, argv);
 
     openArchives();
     loadConfig();

@@ -28,5 +28,12 @@ extern char tmp_string[256];
 // Empty platform hook called during start-up.
 void init_win32();
 
+// The music number of a level: the classic tune in classic mode, else one of the eight level
+// tunes, changing every second level.
+int level_music(int level);
+
+// "-zoom N" and "-debug", looked for in the first argument only.
+void read_command_line(int argc, char** argv);
+
 // The whole life of the program (start-up, game loop, shut-down). Returns the exit status.
 int vorn_main(int argc, char** argv);
