@@ -26,3 +26,27 @@ void gp2x_timer_close();
 uint32_t game_ticks();
 // SDL_Delay, or an advance of the virtual clock in the scripted mode.
 void game_delay(uint32_t ms);
+
+// --- The pacing clock --------------------------------------------------------------
+// The pacing rule reads a millisecond clock and waits on it. On the desktop that is a
+// monotonic clock and a sleeping wait; on the handheld the hardware counter and its busy
+// wait. Tests install a fake clock here; null restores the build's own pair.
+using PacingClock = uint32_t (*)();
+using PacingWait = void (*)(uint32_t ms);
+void fps_set_clock(PacingClock clock, PacingWait wait);
+
+// The desktop pacing clock: milliseconds of CLOCK_MONOTONIC.
+uint32_t fps_monotonic_ms();
+// Sleeps `ms` milliseconds measured on the monotonic clock (no spinning).
+void fps_monotonic_wait(uint32_t ms);
+
+// --- The virtual clock (scripted mode and recording) ---------------------------------
+// While on, game_ticks() returns the virtual clock, which advances only by frame budgets
+// (controlFPS) and game_delay. With `paced_by_it` the pacing itself runs on the virtual clock
+// and never sleeps (scripted mode); without, the pacing keeps its real clock and a shadow
+// pacing state advances the virtual clock exactly as a scripted run would (recording).
+// Starting it when it is off sets it to 0; when it is on, only the pacing choice changes.
+void virtual_clock_start(bool paced_by_it);
+void virtual_clock_stop();
+bool virtual_clock_active();
+uint32_t virtual_clock_now();

@@ -1,9 +1,12 @@
 // Scripted, deterministic mode for tests and replays: a virtual clock, scripted input
 // consumed by check_controls/get_controls, frame capture, and recording of real sessions.
+// The script format and the switches are described in docs/scripting.md.
 #pragma once
+#include <SDL.h>
 #include <cstdint>
+#include <vector>
 
-// Loads a script (see docs/HACKING.md for the format) and switches the scripted mode on:
+// Loads a script (see docs/scripting.md for the format) and switches the scripted mode on:
 // virtual clock, scripted input. Returns false when the script cannot be read or parsed.
 bool script_load_file(const char* path);
 bool script_load_text(const char* text);
@@ -21,3 +24,30 @@ void record_stop();
 void script_init_from_env();
 // Saves `screen` as BMP if a capture is due at the current frame (called by GFX_Flip).
 void script_capture_frame();
+
+// --- Additions ----------------------------------------------------------------------
+// The seed of the random generator: a fixed value while a script plays or a session is
+// recorded (so that a replay draws the same numbers), else the current time in seconds.
+unsigned int vorn_random_seed();
+constexpr unsigned int SCRIPT_RANDOM_SEED = 20240501u;
+bool record_active();
+// Saves every presented frame as <dir>/frame-NNNNNN.bmp (NNNNNN counts presented frames
+// from 0); null stops it.
+void capture_every_frame(const char* dir);
+// Script parse error of the last failed load ("line 3: unknown command 'jump'").
+const char* script_error();
+
+// The SDL key code for a key name as SDL spells it ("return", "a", "page up") or a decimal
+// key code; -1 when unknown or outside SDL's key table.
+int script_key_code(const char* name);
+// The name under which a key code is written into a script (decimal when it has none).
+const char* script_key_name(int code);
+
+// Hooks used by check_controls / get_controls (src/platform/control.cpp).
+// The events of the current frame, in script order; advances the frame counter.
+void script_take_frame_events(std::vector<SDL_Event>& out);
+bool script_key_held(int key);
+bool script_button_held(int button);
+// Recording: each event check_controls handles, then the end of its call.
+void record_event(const SDL_Event& e);
+void record_end_frame();

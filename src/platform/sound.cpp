@@ -1,5 +1,14 @@
-// Sound and music. (Stand-in: being written.)
+// Sound effects and music modules from the sfx archive, mixed by SDL_mixer.
+//
+// Without an audio device the game plays on silently: the message is printed once, SDL keeps
+// running for the picture and the input, every effect and music slot stays empty, and every
+// function here is a harmless no-op.
 #include "platform/sound.h"
+
+#include "resources/winzda.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 Mix_Music* music[12];
 Mix_Chunk* sfxs[11];
@@ -13,11 +22,96 @@ const char* const snd_names[11] = {"sfx/alarm.wav", "sfx/beep1.wav", "sfx/beep3.
                                    "sfx/beep4.wav", "sfx/explode.wav", "sfx/explode2.wav",
                                    "sfx/level_over_die.wav", "sfx/level_over_win.wav",
                                    "sfx/pause.wav", "sfx/select.wav", "sfx/walk.wav"};
-int init_sound() { return 0; }
-void destroy_sound() {}
-void play_music(int, int) {}
-void stop_music() {}
-void resume_music() {}
-void play_sfx(int) {}
-void load_music(int) {}
-Mix_Chunk* VORN_LoadWAV(const char*) { return nullptr; }
+
+namespace {
+bool audio_open = false;
+int channel = 0; // the mixing channel of the last effect
+constexpr int MUSIC_COUNT = 12;
+constexpr int SFX_COUNT = 11;
+constexpr int MIX_CHANNELS_USED = 8;
+} // namespace
+
+bool sound_available() { return audio_open; }
+int sfx_last_channel() { return channel; }
+
+Mix_Chunk* VORN_LoadWAV(const char* path) {
+    if (!audio_open || !path) return nullptr;
+    int length = 0;
+    unsigned char* data = loadZDAFile(ARCHIVE_SFX, zda_member_name(path), "", &length);
+    if (!data) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, length), 1);
+    free(data);
+    return chunk;
+}
+
+void load_music(int index) {
+    if (!audio_open || index < 0 || index >= MUSIC_COUNT) return;
+    if (music[index]) return;
+    int length = 0;
+    unsigned char* data = loadZDAFile(ARCHIVE_SFX, zda_member_name(mus_names[index]), "", &length);
+    if (data) {
+        SDL_RWops* rw = SDL_RWFromConstMem(data, length);
+        if (rw) {
+            // The module loader reads a MOD completely while decoding it.
+            music[index] = Mix_LoadMUS_RW(rw);
+            SDL_RWclose(rw);
+        }
+        free(data);
+    }
+    if (!music[index]) printf("Failed with %s\n", SDL_GetError());
+}
+
+int init_sound() {
+    channel = 0;
+    for (auto& m : music) m = nullptr;
+    for (auto& s : sfxs) s = nullptr;
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048) < 0) {
+        printf("Error initializing SDL_mixer: %s\n", Mix_GetError());
+        audio_open = false;
+        return -1;
+    }
+    audio_open = true;
+    Mix_AllocateChannels(MIX_CHANNELS_USED);
+    Mix_VolumeMusic(music_volume);
+    Mix_Volume(-1, sound_volume);
+    for (int i = 0; i < SFX_COUNT; ++i) sfxs[i] = VORN_LoadWAV(snd_names[i]);
+    load_music(0);
+    return 0;
+}
+
+void destroy_sound() {
+    if (!audio_open) return;
+    Mix_HaltMusic();
+    for (auto& m : music) {
+        if (m) Mix_FreeMusic(m);
+        m = nullptr;
+    }
+    for (auto& s : sfxs) {
+        if (s) Mix_FreeChunk(s);
+        s = nullptr;
+    }
+    Mix_CloseAudio();
+    audio_open = false;
+}
+
+void play_music(int index, int loops) {
+    if (!audio_open || index < 0 || index >= MUSIC_COUNT) return;
+    load_music(index);
+    Mix_HaltMusic();
+    if (music_volume > 0 && music[index]) Mix_PlayMusic(music[index], loops);
+    Mix_VolumeMusic(music_volume);
+}
+
+void stop_music() {
+    if (audio_open) Mix_HaltMusic();
+}
+
+void resume_music() {
+    if (audio_open) Mix_ResumeMusic();
+}
+
+void play_sfx(int index) {
+    channel = (channel + 1) % MIX_CHANNELS_USED;
+    if (!audio_open || index < 0 || index >= SFX_COUNT || !sfxs[index]) return;
+    Mix_PlayChannelTimed(channel, sfxs[index], 0, -1);
+}

@@ -22,3 +22,8 @@ void resume_music();
 void play_sfx(int index);
 void load_music(int index);
 Mix_Chunk* VORN_LoadWAV(const char* path);
+
+// True after init_sound opened the audio device (false: the game plays on silently).
+bool sound_available();
+// The mixing channel the last play_sfx used (0 to 7; 0 before the first effect).
+int sfx_last_channel();

@@ -1,14 +1,44 @@
-// Start-up, picture loading, graphic themes and release. (Stand-in: being written.)
+// Start-up, picture loading, graphic themes and release.
 #include "resources/init.h"
-#include "resources/winzda.h"
 
+#include "frontend/highscores.h"
+#include "game/main.h"
+#include "platform/control.h"
+#include "platform/script.h"
+#include "platform/sound.h"
+#include "resources/winzda.h"
+#include "video/gfx.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 SDL_Surface *icon, *tiles1, *tiles2, *classic_tiles, *tiles, *tiles_back, *tiles_backcurrent, *top,
     *font_large, *font_small, *font_medium, *anim, *vornmenu, *paused, *gameover, *letsgo, *raster,
     *scoreboard;
 int gfx_scheme = 0;
 const char* const score_names[8] = {"VORN", "TEODIN", "ZIBO", "ACE", "PIXEL", "TILE", "KZ", "R.T."};
+
+namespace {
+
+// Transparency in every keyed picture is magenta, mapped into the picture's own format.
+void set_magenta_key(SDL_Surface* s) {
+    if (!s) return;
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(s->format, 255, 0, 255));
+}
+
+SDL_Surface* load_keyed(const char* path) {
+    SDL_Surface* s = VORN_LoadBMP(path);
+    set_magenta_key(s);
+    return s;
+}
+
+void release(SDL_Surface*& s) {
+    if (s) SDL_FreeSurface(s);
+    s = nullptr;
+}
+
+} // namespace
 
 SDL_Surface* VORN_LoadBMP(const char* path) {
     int length = 0;
@@ -19,6 +49,105 @@ SDL_Surface* VORN_LoadBMP(const char* path) {
     return surface;
 }
 
-int init_vorn() { return -1; }
-int load_newtheme() { return 0; }
-void freestuff() {}
+int init_vorn() {
+    release(icon);
+    icon = load_keyed("gfx/icon.bmp");
+    srand(vorn_random_seed());
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+        printf("SDL Error: %s\n", SDL_GetError());
+        SDL_Quit();
+        return -1;
+    }
+    init_win32();
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_WM_SetCaption("Vorn v1.00", "vornicon");
+
+    if (init_screen() != 0) return -1;
+    init_sound();
+    init_controls();
+
+    tiles1 = load_keyed("gfx/vorn-tiles-1.bmp");
+    tiles2 = load_keyed("gfx/vorn-tiles-2.bmp");
+    classic_tiles = load_keyed("gfx/vorn-tiles-0.bmp");
+    tiles = tiles1;
+    tiles_back = VORN_LoadBMP("gfx/vorn-texturen.bmp");
+    {
+        const SDL_PixelFormat* f = screen->format;
+        tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                                 f->Bmask, f->Amask);
+    }
+    top = load_keyed("gfx/vorn-top.bmp");
+    font_large = load_keyed("gfx/fontbig.bmp");
+    font_small = load_keyed("gfx/fontsmall.bmp");
+    font_medium = load_keyed("gfx/fontmedium.bmp");
+    anim = load_keyed("gfx/vorn-anim.bmp");
+    vornmenu = VORN_LoadBMP("gfx/vorn-title.bmp");
+    paused = VORN_LoadBMP("gfx/vorn-paused.bmp");
+    gameover = VORN_LoadBMP("gfx/vorn-gameover.bmp");
+    letsgo = VORN_LoadBMP("gfx/vorn-letsgo.bmp");
+    raster = load_keyed("gfx/trans16x16.bmp");
+    scoreboard = load_keyed("gfx/scrbrd.bmp");
+
+    // The default high-score table: each score draws its random number before the name.
+    for (int i = 0; i < 6; ++i) {
+        high_scores[i] = 569 - 100 * i - (rand() & 63);
+        const char* name = score_names[rand() & 7];
+        strncpy(high_names[i], name, sizeof high_names[i] - 1);
+        high_names[i][sizeof high_names[i] - 1] = '\0';
+    }
+
+    load_newtheme();
+    return 0;
+}
+
+int load_newtheme() {
+    release(gameover);
+    release(letsgo);
+    release(vornmenu);
+    release(paused);
+    release(top);
+    // Themes are 0, 1 and 2; below 0 means the base set, above 2 the last set.
+    int scheme = gfx_scheme;
+    if (scheme > 2) scheme = 2;
+    char suffix[12] = "";
+    if (scheme > 0) snprintf(suffix, sizeof suffix, "%d", scheme + 1);
+
+    snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-gameover%s.bmp", suffix);
+    gameover = VORN_LoadBMP(tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-letsgo%s.bmp", suffix);
+    letsgo = VORN_LoadBMP(tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-title%s.bmp", suffix);
+    vornmenu = VORN_LoadBMP(tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-paused%s.bmp", suffix);
+    paused = VORN_LoadBMP(tmp_string);
+    snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-top%s.bmp", suffix);
+    top = VORN_LoadBMP(tmp_string);
+    set_magenta_key(top);
+    return 0;
+}
+
+void freestuff() {
+    // SDL ignores the display surface here; only off-screen surfaces are released.
+    release(screen);
+    if (fscreen) release(fscreen);
+    release(tiles1);
+    release(tiles2);
+    release(classic_tiles);
+    release(tiles_back);
+    tiles = nullptr;
+    release(tiles_backcurrent);
+    release(top);
+    release(font_small);
+    release(font_medium);
+    release(font_large);
+    release(anim);
+    release(vornmenu);
+    release(gameover);
+    release(letsgo);
+    release(paused);
+    release(scoreboard);
+    release(raster);
+    destroy_controls();
+    destroy_sound();
+    SDL_Quit();
+}
