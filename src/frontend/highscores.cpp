@@ -1,11 +1,202 @@
-// High scores. (Stand-in: being written.)
+// High-score table: placing a score, the name entry, the table screen and the vorn.hi file.
 #include "frontend/highscores.h"
+
+#include "frontend/menu.h"
+#include "game/main.h"
+#include "platform/config.h"
+#include "platform/control.h"
+#include "platform/fpshelper.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+#include "video/gfx.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int high_scores[6];
 char high_names[6][7];
 const char* hiscore_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
-void read_highscores() {}
-void write_highscores() {}
-int check_highscore(int) { return 0; }
-void enter_highscore(int) {}
-void show_highscores() {}
+
+namespace {
+
+constexpr int HI_FILE_SIZE = 66; // six little-endian 32-bit scores, six 7-byte name slots
+
+const char* hi_path() { return filename(configFolder, "vorn", "hi"); }
+
+// Position of `c` in the name alphabet, or -1.
+int letter_index(char c) {
+    if (c == 0) return -1;
+    const char* p = strchr(hiscore_letters, c);
+    return p ? (int)(p - hiscore_letters) : -1;
+}
+
+// Copies a name slot as a text: up to and including its NUL, never past the 7-byte slot.
+void copy_name_slot(char* dst, const char* src) {
+    size_t len = strnlen(src, 7);
+    memcpy(dst, src, len < 7 ? len + 1 : 7);
+}
+
+} // namespace
+
+void read_highscores() {
+    int size = 0;
+    unsigned char* buf = loadBINFile(hi_path(), &size);
+    if (!buf) return;
+    if (size == HI_FILE_SIZE) {
+        for (int i = 0; i < 6; i++) {
+            const unsigned char* p = buf + 4 * i;
+            high_scores[i] = (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 |
+                                       (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+        }
+        memcpy(high_names, buf + 24, 42);
+    }
+    free(buf);
+}
+
+void write_highscores() {
+    unsigned char buf[HI_FILE_SIZE];
+    for (int i = 0; i < 6; i++) {
+        uint32_t v = (uint32_t)high_scores[i];
+        for (int b = 0; b < 4; b++) buf[4 * i + b] = (unsigned char)(v >> (8 * b));
+    }
+    memcpy(buf + 24, high_names, 42);
+    write_file_atomic(hi_path(), buf, sizeof buf);
+}
+
+int check_highscore(int score) {
+    int place = -1;
+    for (int i = 0; i < 6; i++) {
+        if (score > high_scores[i]) {
+            place = i;
+            break;
+        }
+    }
+    if (place < 0) return 0;
+    for (int k = 4; k >= place; k--) {
+        high_scores[k + 1] = high_scores[k];
+        copy_name_slot(high_names[k + 1], high_names[k]);
+    }
+    high_scores[place] = score;
+    enter_highscore(place);
+    return place + 1;
+}
+
+void enter_highscore(int index) {
+    static const char* const cursor_marks[7] = {".      ", " .     ", "  .    ", "   .   ",
+                                                "    .  ", "     . ", "      ."};
+    if (index < 0 || index > 5) return;
+    char score_text[16];
+    int score_len = snprintf(score_text, sizeof score_text, "%d", high_scores[index]);
+    char* name = high_names[index];
+    memcpy(name, "      ", 7);
+    int cursor = 0, repeat = 0;
+    initFPS();
+    for (;;) {
+        last_key = -1;
+        int tx = -1, ty = -1;
+        unsigned flags = check_controls(&tx, &ty, 0, 0, 0, nullptr);
+        bool quit = (flags & CTRL_QUIT) != 0;
+
+        bool same_column_tap = false;
+        if (tx != -1) {
+            if (tx < 115 || tx > 205 || ty < 160 || ty > 192) return;
+            int column = (tx - 115) / 15;
+            if (column == cursor)
+                same_column_tap = true;
+            else
+                cursor = column;
+        }
+        if ((flags & (CTRL_START | CTRL_SELECT)) || quit_vorn == 1) return;
+        int held = get_controls();
+
+        if (last_key >= 0 && last_key <= 254 && isprint(last_key) && cursor <= 5) {
+            char c = (char)toupper(last_key);
+            if (letter_index(c) >= 0) name[cursor++] = c;
+        }
+        if (last_key == 127 || last_key == 8) {
+            if (cursor <= 5) {
+                int from = cursor == 0 ? 0 : cursor - 1;
+                memmove(name + from, name + from + 1, (size_t)(5 - from));
+            }
+            name[5] = ' ';
+            if (cursor > 0) cursor--;
+        }
+
+        if (repeat == 0) {
+            bool acted = false;
+            if ((held & CTRL_UP) && cursor <= 5) {
+                int at = letter_index(name[cursor]);
+                if (at >= 0) {
+                    int n = (int)strlen(hiscore_letters);
+                    name[cursor] = hiscore_letters[(at + n - 1) % n];
+                    acted = true;
+                }
+            } else if (((held & CTRL_DOWN) || same_column_tap) && cursor <= 5) {
+                int at = letter_index(name[cursor]);
+                if (at >= 0) {
+                    int n = (int)strlen(hiscore_letters);
+                    name[cursor] = hiscore_letters[(at + 1) % n];
+                    acted = true;
+                }
+            } else if (held & CTRL_LEFT) {
+                if (cursor > 0) cursor--;
+                acted = true;
+            } else if (held & CTRL_RIGHT) {
+                if (cursor < 6) cursor++;
+                acted = true;
+            }
+            if (acted) {
+                play_sfx(SFX_SELECT);
+                repeat = 5;
+            }
+        } else {
+            repeat--;
+        }
+
+        drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
+        drawPic(screen, 108, 196, 104, 24, scoreboard, 0, 0, 104, 24);
+        put_text(screen, 64, 128, "NEW HIGHSCORE");
+        put_text(screen, 160 - 8 * score_len, 152, score_text);
+        put_text(screen, 80, 176, "ENTER NAME");
+        put_text(screen, 112, 200, name);
+        put_text(screen, 112, 216, cursor_marks[cursor]);
+        GFX_Flip(screen);
+        controlFPS();
+        if (quit) return;
+    }
+}
+
+// One line of the table: place, score and name (up to its NUL, never past its slot).
+void format_highscore_line(char* out, size_t size, int i, bool hide_place) {
+    if (hide_place)
+        snprintf(out, size, "   %10d %.7s~", high_scores[i], high_names[i]);
+    else
+        snprintf(out, size, "%02d %10d %.7s~", i + 1, high_scores[i], high_names[i]);
+}
+
+void show_highscores() {
+    uint32_t start = game_ticks();
+    initFPS();
+    int blink = 0, counter = 0;
+    for (;;) {
+        if ((uint32_t)(game_ticks() - start) > 29999) break;
+        unsigned flags = check_controls(nullptr, nullptr, 0, 0, 0, nullptr);
+        drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
+        put_text(screen, 80, 118, "HIGHSCORES");
+        for (int i = 0; i < 6; i++) {
+            format_highscore_line(tmp_string, sizeof tmp_string, i,
+                                  got_highscore == i + 1 && blink == 1);
+            put_text1(screen, 80, 140 + 12 * i, tmp_string);
+        }
+        put_scrolltext();
+        GFX_Flip(screen);
+        controlFPS();
+        counter = (counter + 1) & 7;
+        if (counter == 0) blink = 1 - blink;
+        if (flags != 0) break;
+    }
+    got_highscore = 0;
+}

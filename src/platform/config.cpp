@@ -1,12 +1,258 @@
-// Configuration file. (Stand-in: being written.)
+// Configuration file vorn.cfg, and the plain-file operations shared with the high-score file.
 #include "platform/config.h"
+
+#include "frontend/password.h"
+#include "platform/control.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 const char* configFolder = nullptr;
 char fname_buf[1024];
-void getConfigFolder() {}
-void loadConfig() {}
-void dumpConfig() {}
-const char* filename(const char*, const char* name, const char*) { return name; }
-unsigned char* loadBINFile(const char*, int*) { return nullptr; }
-long binfilesize(FILE*) { return 0; }
-int write_file_atomic(const char*, const void*, size_t) { return -1; }
+
+namespace {
+
+// The control names as the file spells them, in the order the reader looks for them, with the
+// slot each one fills.
+struct FileControl {
+    const char* name;
+    int slot;
+};
+const FileControl file_controls[6] = {
+    {"pause", SLOT_PAUSE}, {"start", SLOT_START}, {"up", SLOT_UP},
+    {"down", SLOT_DOWN},   {"left", SLOT_LEFT},   {"right", SLOT_RIGHT},
+};
+
+long write_fault_after = -1;
+bool write_fault_leave_temp = false;
+
+bool starts_with(const unsigned char* buf, int size, int pos, const char* name) {
+    size_t len = strlen(name);
+    if (pos < 0 || (size_t)pos + len > (size_t)size) return false;
+    return memcmp(buf + pos, name, len) == 0;
+}
+
+bool is_space(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A decimal number starting at `pos`, read the way strtol reads base 10 (leading white space,
+// one sign, digits), but never past the end of the buffer. No digits reads as 0; values beyond
+// the range of int are held at its ends.
+int read_decimal(const unsigned char* buf, int size, int pos) {
+    while (pos < size && is_space(buf[pos])) pos++;
+    bool negative = false;
+    if (pos < size && (buf[pos] == '+' || buf[pos] == '-')) {
+        negative = buf[pos] == '-';
+        pos++;
+    }
+    long long value = 0;
+    while (pos < size && buf[pos] >= '0' && buf[pos] <= '9') {
+        if (value <= (long long)INT_MAX + 1) value = value * 10 + (buf[pos] - '0');
+        pos++;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return (int)value;
+}
+
+int volume_from_file(int value) { return (value > 100 || value < 0) ? 100 : value; }
+
+int write_all(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        data += n;
+        size -= (size_t)n;
+    }
+    return 0;
+}
+
+// Makes the rename itself durable: syncs the directory that holds `path`.
+void sync_directory_of(const char* path) {
+    std::string dir = path;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : dir.substr(0, slash));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
+void set_write_fault(long after_bytes, bool leave_temp) {
+    write_fault_after = after_bytes;
+    write_fault_leave_temp = leave_temp;
+}
+
+int write_file_atomic(const char* path, const void* data, size_t size) {
+    long fault = write_fault_after;
+    bool leave_temp = write_fault_leave_temp;
+    write_fault_after = -1;
+
+    std::string temp = std::string(path) + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return -1;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    if (fault >= 0) {
+        // The injected fault: part of the data reaches the temporary file, then the write
+        // stops. The file under its real name is never touched.
+        size_t part = (size_t)fault < size ? (size_t)fault : size;
+        write_all(fd, bytes, part);
+        close(fd);
+        if (!leave_temp) unlink(temp.c_str());
+        return -1;
+    }
+    if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) {
+        close(fd);
+        unlink(temp.c_str());
+        return -1;
+    }
+    if (close(fd) != 0 || rename(temp.c_str(), path) != 0) {
+        unlink(temp.c_str());
+        return -1;
+    }
+    sync_directory_of(path);
+    return 0;
+}
+
+void getConfigFolder() {
+    // No folder is ever set, so the files live in the working directory: say so.
+    printf("config folder: %s\n", configFolder ? configFolder : ".");
+}
+
+const char* filename(const char* folder, const char* name, const char* ext) {
+    if (!folder)
+        snprintf(fname_buf, sizeof fname_buf, "%s%s.%s", "", name, ext);
+    else
+        snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "", folder, 92, name, ext);
+    return fname_buf;
+}
+
+long binfilesize(FILE* f) {
+    if (!f) return 0;
+    rewind(f);
+    if (fseek(f, 0, SEEK_END) != 0) return 0;
+    long size = ftell(f);
+    if (size < 0) return 0;
+    if (fseek(f, 0, SEEK_SET) != 0) return 0;
+    return size;
+}
+
+unsigned char* loadBINFile(const char* path, int* size) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return nullptr;
+    long length = binfilesize(f);
+    if (length <= 0 || length > INT_MAX) {
+        fclose(f);
+        return nullptr;
+    }
+    unsigned char* buf = static_cast<unsigned char*>(malloc((size_t)length));
+    if (!buf) {
+        fclose(f);
+        return nullptr;
+    }
+    size_t got = fread(buf, 1, (size_t)length, f);
+    fclose(f);
+    if (got != (size_t)length) {
+        free(buf);
+        return nullptr;
+    }
+    if (size) *size = (int)length;
+    return buf;
+}
+
+void loadConfig() {
+    int size = 0;
+    unsigned char* buf = loadBINFile(filename(configFolder, "vorn", "cfg"), &size);
+    if (!buf) return;
+
+    int key_value[6], joy_value[6];
+    for (int c = 0; c < 6; c++) {
+        key_value[c] = -1;
+        joy_value[c] = -1;
+    }
+
+    // The bindings: for each control, the first pair of values found (scanning from the
+    // start) stops the scan; before that a later line overwrites an earlier one.
+    for (int c = 0; c < 6; c++) {
+        char key_name[16], joy_name[16];
+        snprintf(key_name, sizeof key_name, "k_%s=", file_controls[c].name);
+        snprintf(joy_name, sizeof joy_name, "j_%s=", file_controls[c].name);
+        int len = (int)strlen(key_name);
+        for (int pos = 0; pos <= size - len - 2; pos++) {
+            if (starts_with(buf, size, pos, key_name)) {
+                unsigned char next = buf[pos + len];
+                if (next >= 'a' && next <= 'z')
+                    key_value[c] = next;
+                else
+                    key_value[c] = read_decimal(buf, size, pos + len);
+            } else if (starts_with(buf, size, pos, joy_name)) {
+                joy_value[c] = read_decimal(buf, size, pos + len);
+            }
+            if (key_value[c] >= 0 && joy_value[c] >= 0) break;
+        }
+    }
+
+    // The five plain keys: no early stop, so the last occurrence wins.
+    for (int pos = 0; pos <= size - 10; pos++) {
+        if (starts_with(buf, size, pos, "mus_volume="))
+            music_volume = volume_from_file(read_decimal(buf, size, pos + 11));
+        if (starts_with(buf, size, pos, "sfx_volume="))
+            sound_volume = volume_from_file(read_decimal(buf, size, pos + 11));
+        if (starts_with(buf, size, pos, "gfx_scheme="))
+            gfx_scheme = read_decimal(buf, size, pos + 11);
+        if (starts_with(buf, size, pos, "last_pw=")) {
+            // The four bytes after the '=', whatever they are; the terminating NUL stays.
+            for (int k = 0; k < 4; k++) {
+                int at = pos + 8 + k;
+                last_pw[k] = at < size ? (char)buf[at] : 0;
+            }
+        }
+        if (starts_with(buf, size, pos, "gph_volume="))
+            _gph_volume = volume_from_file(read_decimal(buf, size, pos + 11));
+    }
+    // Only the three themes exist: an unknown theme number from a hand-edited file falls back
+    // to the base theme, so the theme loader never sees it.
+    if (gfx_scheme < 0 || gfx_scheme > 2) gfx_scheme = 0;
+
+    for (int c = 0; c < 6; c++) {
+        int slot = file_controls[c].slot;
+        if (joy_value[c] >= 0) joy_buttons[slot] = joy_value[c];
+        if (key_value[c] >= 0) key_buttons[slot] = key_value[c];
+    }
+    free(buf);
+}
+
+void dumpConfig() {
+    char text[512];
+    int len = snprintf(text, sizeof text,
+                       "mus_volume=%d\n"
+                       "sfx_volume=%d\n"
+                       "gfx_scheme=%d\n"
+                       "last_pw=%s\n"
+                       "gph_volume=%d\n"
+                       "j_pause=%d\n"
+                       "j_start=%d\n"
+                       "j_up=%d\n"
+                       "j_down=%d\n"
+                       "j_left=%d\n"
+                       "j_right=%d\n",
+                       music_volume, sound_volume, gfx_scheme, last_pw, _gph_volume,
+                       joy_buttons[SLOT_PAUSE], joy_buttons[SLOT_START], joy_buttons[SLOT_UP],
+                       joy_buttons[SLOT_DOWN], joy_buttons[SLOT_LEFT], joy_buttons[SLOT_RIGHT]);
+    if (len < 0 || (size_t)len >= sizeof text) return;
+    write_file_atomic(filename(configFolder, "vorn", "cfg"), text, (size_t)len);
+}

@@ -1,5 +1,6 @@
 // Configuration file vorn.cfg and the plain-file operations.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 
 extern const char* configFolder; // never set: files live in the working directory
@@ -14,3 +15,9 @@ long binfilesize(FILE* f);
 // Writes `size` bytes to `path` so that a crash leaves either the old or the new file:
 // a temporary file beside it is written, flushed, synced and renamed over it. 0 on success.
 int write_file_atomic(const char* path, const void* data, size_t size);
+
+// Test hook: makes the next write_file_atomic stop after `after_bytes` bytes of the temporary
+// file, as a full disk or a power cut would. With `leave_temp` the torn temporary file stays
+// behind (a power cut); without it the write fails cleanly and removes it (a full disk).
+// A negative `after_bytes` switches the fault off. The fault is used up by one write.
+void set_write_fault(long after_bytes, bool leave_temp);
