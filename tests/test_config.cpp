@@ -1,0 +1,273 @@
+// vorn.cfg: the file operations, the writer's exact bytes, the reader's rules, and writes that
+// fail midway.
+#include "frontend/password.h"
+#include "platform/config.h"
+#include "platform/control.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+#include "test_support.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+using testsupport::ChangeDir;
+using testsupport::TempDir;
+
+namespace {
+
+const char* const kDefaultFile = "mus_volume=100\n"
+                                 "sfx_volume=80\n"
+                                 "gfx_scheme=0\n"
+                                 "last_pw=AAAA\n"
+                                 "gph_volume=50\n"
+                                 "j_pause=15\n"
+                                 "j_start=13\n"
+                                 "j_up=0\n"
+                                 "j_down=4\n"
+                                 "j_left=2\n"
+                                 "j_right=6\n";
+
+void set_defaults() {
+    music_volume = 100;
+    sound_volume = 80;
+    gfx_scheme = 0;
+    memcpy(last_pw, "AAAA", 5);
+    _gph_volume = 50;
+    resetdefault_controls();
+}
+
+std::string as_text(const std::vector<unsigned char>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    testsupport::write_bytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+class ConfigFile : public ::testing::Test {
+  protected:
+    void SetUp() override { set_defaults(); }
+    void TearDown() override {
+        set_write_fault(-1, false);
+        set_defaults();
+    }
+    void load(const std::string& text) {
+        write_text(dir.file("vorn.cfg"), text);
+        loadConfig();
+    }
+    std::string saved() { return as_text(testsupport::read_bytes(dir.file("vorn.cfg"))); }
+
+    TempDir dir;
+    ChangeDir cd{dir.path()};
+};
+
+} // namespace
+
+TEST(FileName, WithoutAndWithFolder) {
+    EXPECT_STREQ(filename(nullptr, "vorn", "cfg"), "vorn.cfg");
+    EXPECT_STREQ(filename(nullptr, "vorn", "hi"), "vorn.hi");
+    EXPECT_STREQ(filename("saves", "vorn", "hi"), "saves\\vorn.hi");
+    EXPECT_EQ(filename(nullptr, "a", "b"), fname_buf); // one shared buffer
+    // A name longer than the buffer is cut, never written past it.
+    std::string longname(2000, 'x');
+    EXPECT_EQ(strlen(filename(nullptr, longname.c_str(), "cfg")), sizeof fname_buf - 1);
+}
+
+TEST_F(ConfigFile, LoadBinFileReadsExactlyTheFile) {
+    testsupport::write_bytes(dir.file("data.bin"), {1, 2, 0, 4, 5});
+    int size = -1;
+    unsigned char* buf = loadBINFile(dir.file("data.bin").c_str(), &size);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(0, memcmp(buf, "\x01\x02\x00\x04\x05", 5));
+    free(buf);
+    buf = loadBINFile(dir.file("data.bin").c_str(), nullptr); // the size pointer may be none
+    ASSERT_NE(buf, nullptr);
+    free(buf);
+
+    EXPECT_EQ(loadBINFile(dir.file("missing.bin").c_str(), &size), nullptr);
+    write_text(dir.file("empty.bin"), "");
+    EXPECT_EQ(loadBINFile(dir.file("empty.bin").c_str(), &size), nullptr);
+    EXPECT_EQ(loadBINFile(dir.path().c_str(), &size), nullptr); // a directory is no file
+}
+
+TEST_F(ConfigFile, BinFileSizeMeasuresAndRewinds) {
+    write_text(dir.file("seven"), "1234567");
+    FILE* f = fopen(dir.file("seven").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    fgetc(f);
+    fgetc(f);
+    EXPECT_EQ(binfilesize(f), 7);
+    EXPECT_EQ(fgetc(f), '1'); // back at the start
+    fclose(f);
+    EXPECT_EQ(binfilesize(nullptr), 0);
+}
+
+TEST_F(ConfigFile, DefaultsAreWrittenAsElevenLines) {
+    dumpConfig();
+    EXPECT_EQ(saved(), kDefaultFile);
+}
+
+TEST_F(ConfigFile, NoFileOrEmptyFileKeepsDefaults) {
+    loadConfig();
+    dumpConfig();
+    EXPECT_EQ(saved(), kDefaultFile);
+    load("");
+    EXPECT_EQ(music_volume, 100);
+    EXPECT_STREQ(last_pw, "AAAA");
+}
+
+TEST_F(ConfigFile, RoundTripKeepsEverythingTheFileHolds) {
+    music_volume = 30;
+    sound_volume = 0;
+    gfx_scheme = 2;
+    memcpy(last_pw, "JEKM", 5);
+    _gph_volume = 77;
+    const int joys[7] = {10, 11, 12, 13, 14, 16, 17};
+    for (int s = 0; s < 7; s++) joy_buttons[s] = joys[s];
+    key_buttons[SLOT_UP] = 'w';
+    dumpConfig();
+    EXPECT_EQ(saved(), "mus_volume=30\nsfx_volume=0\ngfx_scheme=2\nlast_pw=JEKM\ngph_volume=77\n"
+                       "j_pause=14\nj_start=16\nj_up=10\nj_down=11\nj_left=12\nj_right=13\n");
+
+    set_defaults();
+    loadConfig();
+    EXPECT_EQ(music_volume, 30);
+    EXPECT_EQ(sound_volume, 0);
+    EXPECT_EQ(gfx_scheme, 2);
+    EXPECT_STREQ(last_pw, "JEKM");
+    EXPECT_EQ(_gph_volume, 77);
+    for (int s = 0; s < 6; s++) EXPECT_EQ(joy_buttons[s], joys[s]) << "slot " << s;
+    EXPECT_EQ(joy_buttons[SLOT_SELECT], 9);      // SELECT is not stored
+    EXPECT_EQ(key_buttons[SLOT_UP], SDLK_UP);    // keys are not written
+}
+
+// One reading rule per row: the file's text and what it leaves in the settings.
+struct ReadCase {
+    const char* what;
+    const char* text;
+    int music, sound, scheme, gph;
+    const char* pw; // 4 bytes
+    int joy[6];     // slots 0..5
+    int key[6];
+};
+
+class ConfigReading : public ConfigFile, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ConfigReading, FileGivesValues) {
+    const ReadCase& c = GetParam();
+    load(c.text);
+    EXPECT_EQ(music_volume, c.music);
+    EXPECT_EQ(sound_volume, c.sound);
+    EXPECT_EQ(gfx_scheme, c.scheme);
+    EXPECT_EQ(_gph_volume, c.gph);
+    EXPECT_EQ(0, memcmp(last_pw, c.pw, 4)) << std::string(last_pw, 4);
+    EXPECT_EQ(last_pw[4], 0);
+    for (int s = 0; s < 6; s++) {
+        EXPECT_EQ(joy_buttons[s], c.joy[s]) << "joystick slot " << s;
+        EXPECT_EQ(key_buttons[s], c.key[s]) << "key slot " << s;
+    }
+}
+
+#define DJ {0, 4, 2, 6, 15, 13}
+#define DK {273, 274, 276, 275, 27, 13}
+const ReadCase read_cases[] = {
+    {"plain values", "mus_volume=40\nsfx_volume=60\ngfx_scheme=1\ngph_volume=9\n", 40, 60, 1, 9,
+     "AAAA", DJ, DK},
+    {"volume above 100", "mus_volume=250\n", 100, 80, 0, 50, "AAAA", DJ, DK},
+    {"negative volume", "mus_volume=-5\nsfx_volume=-1\ngph_volume=-7\n", 100, 100, 0, 100, "AAAA",
+     DJ, DK},
+    {"hardware volume above 100", "gph_volume=101\n", 100, 80, 0, 100, "AAAA", DJ, DK},
+    {"last line wins", "mus_volume=5\nsfx_volume=20\nmus_volume=7\n", 7, 20, 0, 50, "AAAA", DJ, DK},
+    {"names inside words", "xmus_volume=5\n#sfx_volume=30\n", 5, 30, 0, 50, "AAAA", DJ, DK},
+    {"no digits reads 0", "mus_volume=abc\n", 0, 80, 0, 50, "AAAA", DJ, DK},
+    {"leading blanks and sign", "mus_volume=  +42\n", 42, 80, 0, 50, "AAAA", DJ, DK},
+    {"comments and blank lines", "# my settings\n\nsfx_volume=10\n\nhello\n", 100, 10, 0, 50,
+     "AAAA", DJ, DK},
+    {"theme above the three", "gfx_scheme=7\n", 100, 80, 0, 50, "AAAA", DJ, DK},
+    {"negative theme", "gfx_scheme=-1\n", 100, 80, 0, 50, "AAAA", DJ, DK},
+    {"password", "last_pw=XERU\n", 100, 80, 0, 50, "XERU", DJ, DK},
+    {"short password takes the next bytes", "last_pw=AB\ngph_volume=20\n", 100, 80, 0, 20,
+     "AB\ng", DJ, DK},
+    {"password cut by the end of the file", "gfx_scheme=1\nlast_pw=AB", 100, 80, 1, 50,
+     "AB\0\0", DJ, DK},
+    {"joystick bindings", "j_up=1\nj_down=3\nj_left=5\nj_right=7\nj_pause=8\nj_start=10\n", 100,
+     80, 0, 50, "AAAA", {1, 3, 5, 7, 8, 10}, DK},
+    {"negative binding keeps the default", "j_down=-3\nk_left=-1\n", 100, 80, 0, 50, "AAAA", DJ,
+     DK},
+    {"later joystick line wins without a key line", "j_up=5\nj_up=7\n", 100, 80, 0, 50, "AAAA",
+     {7, 4, 2, 6, 15, 13}, DK},
+    {"early stop once key and joystick are found", "k_up=w\nj_up=5\nj_up=7\n", 100, 80, 0, 50,
+     "AAAA", {5, 4, 2, 6, 15, 13}, {'w', 274, 276, 275, 27, 13}},
+    {"key letter", "k_up=w\n", 100, 80, 0, 50, "AAAA", DJ, {119, 274, 276, 275, 27, 13}},
+    {"key number", "k_pause=273\n", 100, 80, 0, 50, "AAAA", DJ, {273, 274, 276, 275, 273, 13}},
+    {"capital letter reads 0", "k_up=W\n", 100, 80, 0, 50, "AAAA", DJ, {0, 274, 276, 275, 27, 13}},
+    {"key outside the key table is kept", "k_start=5000\n", 100, 80, 0, 50, "AAAA", DJ,
+     {273, 274, 276, 275, 27, 5000}},
+    {"last name needs two more bytes", "j_right=7", 100, 80, 0, 50, "AAAA", DJ, DK},
+    {"last name with its line feed", "j_right=7\n", 100, 80, 0, 50, "AAAA", {0, 4, 2, 7, 15, 13},
+     DK},
+    {"value at the very end of the file", "sfx_volume=30", 100, 30, 0, 50, "AAAA", DJ, DK},
+};
+#undef DJ
+#undef DK
+
+INSTANTIATE_TEST_SUITE_P(Rules, ConfigReading, ::testing::ValuesIn(read_cases),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; p++)
+                                 name += isalnum((unsigned char)*p) ? *p : '_';
+                             return name;
+                         });
+
+// --- writes that stop midway -------------------------------------------------------------
+
+TEST_F(ConfigFile, WriteThatFailsMidwayLeavesTheOldFile) {
+    music_volume = 30;
+    memcpy(last_pw, "TAPA", 5);
+    dumpConfig();
+    const std::string old_file = saved();
+    const long new_size = (long)old_file.size(); // the new file has about the same size
+
+    for (bool power_cut : {false, true}) {
+        for (long after : {0L, 1L, 14L, new_size / 2, new_size - 1}) {
+            SCOPED_TRACE(testing::Message() << "after " << after << " bytes, power cut "
+                                            << power_cut);
+            music_volume = 90;
+            memcpy(last_pw, "XYSY", 5);
+            set_write_fault(after, power_cut);
+            dumpConfig();
+            EXPECT_EQ(saved(), old_file);
+            EXPECT_EQ(std::filesystem::exists(dir.file("vorn.cfg.tmp")), power_cut);
+
+            set_defaults();
+            loadConfig(); // the next start finds the old settings
+            EXPECT_EQ(music_volume, 30);
+            EXPECT_STREQ(last_pw, "TAPA");
+        }
+    }
+    // A later complete write replaces the file and the torn leftover.
+    music_volume = 60;
+    dumpConfig();
+    EXPECT_EQ(saved().substr(0, 14), "mus_volume=60\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("vorn.cfg.tmp")));
+}
+
+TEST_F(ConfigFile, AtomicWriteReportsFailureAndCleansUp) {
+    EXPECT_EQ(write_file_atomic(dir.file("no/such/dir/file").c_str(), "x", 1), -1);
+    EXPECT_EQ(write_file_atomic(dir.file("f").c_str(), "abc", 3), 0);
+    EXPECT_EQ(as_text(testsupport::read_bytes(dir.file("f"))), "abc");
+    // The target is a directory: the rename fails and the temporary file is removed.
+    std::filesystem::create_directory(dir.file("d"));
+    EXPECT_EQ(write_file_atomic(dir.file("d").c_str(), "abc", 3), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d.tmp")));
+    // The fault hook is used up by one write.
+    set_write_fault(1, false);
+    EXPECT_EQ(write_file_atomic(dir.file("f").c_str(), "xyz", 3), -1);
+    EXPECT_EQ(write_file_atomic(dir.file("f").c_str(), "xyz", 3), 0);
+    EXPECT_EQ(as_text(testsupport::read_bytes(dir.file("f"))), "xyz");
+}
