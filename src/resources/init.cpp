@@ -54,9 +54,13 @@ int init_vorn() {
     icon = load_keyed("gfx/icon.bmp");
     srand(vorn_random_seed());
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        printf("SDL Error: %s\n", SDL_GetError());
-        SDL_Quit();
-        return -1;
+        // An audio driver that cannot start must not cost the picture: start the video alone;
+        // init_sound then reports the missing device and the game plays on silently.
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+            printf("SDL Error: %s\n", SDL_GetError());
+            SDL_Quit();
+            return -1;
+        }
     }
     init_win32();
     SDL_WM_SetIcon(icon, nullptr);
