@@ -1,0 +1,340 @@
+// Vorn level tools: the solver.
+#include "solver.h"
+#include "rules.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace vornlv {
+
+namespace {
+
+constexpr int MAX_COUNTED = 128;
+
+struct Bits {
+    uint64_t w[2] = {0, 0};
+    bool get(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
+    void set(int i) { w[i >> 6] |= (uint64_t)1 << (i & 63); }
+    void clear(int i) { w[i >> 6] &= ~((uint64_t)1 << (i & 63)); }
+    bool none() const { return (w[0] | w[1]) == 0; }
+    bool operator==(const Bits& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
+};
+
+struct State {
+    Bits present; // counted tiles still standing
+    Bits dbl;     // counted tiles that are still double
+    int pos = 0;
+    bool operator==(const State& o) const {
+        return pos == o.pos && present == o.present && dbl == o.dbl;
+    }
+};
+
+struct StateHash {
+    size_t operator()(const State& s) const {
+        uint64_t h = (uint64_t)s.pos * 0x9E3779B97F4A7C15ull;
+        for (uint64_t v : {s.present.w[0], s.present.w[1], s.dbl.w[0], s.dbl.w[1]}) {
+            h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xff51afd7ed558ccdull;
+        }
+        return (size_t)(h ^ (h >> 29));
+    }
+};
+
+// The static move graph of a level: from every cell and direction, the cell where the player
+// comes to rest after teleports and pushes. Tiles that vanish never change these moves,
+// because acceptance only looks at one-way tiles and chains only run over push tiles and pads.
+struct Graph {
+    const Level* lv = nullptr;
+    int bit[CELLS];             // counted-tile index of a cell, -1 for others
+    int dest[CELLS][5];         // resting cell per direction, -1 when the move is refused
+    int pushes[CELLS][5];       // push steps on the way
+    std::vector<int> counted;   // cells of the counted tiles
+    std::vector<int> sources[CELLS]; // cells with a move that comes to rest here
+
+    bool build(const Level& level, std::string& err) {
+        lv = &level;
+        for (int i = 0; i < CELLS; i++) {
+            bit[i] = -1;
+            int t = level.tile[i];
+            if (t == CRUMBLE || t == DOUBLE) {
+                if ((int)counted.size() >= MAX_COUNTED) {
+                    err = "more than 128 crumbling tiles";
+                    return false;
+                }
+                bit[i] = (int)counted.size();
+                counted.push_back(i);
+            }
+            if (level.warp[i] && t != TELEPORT) {
+                err = "a teleporter on a tile that is not a pad";
+                return false;
+            }
+        }
+        for (int c = 0; c < CELLS; c++) {
+            for (int d = 0; d < 5; d++) dest[c][d] = -1, pushes[c][d] = 0;
+            int r = cell_row(c), col = cell_col(c);
+            if (r < 1 || r > BOARD_ROWS || col < 1 || col > BOARD_COLS) continue;
+            if (level.tile[c] == HOLE) continue;
+            for (int d = UP; d <= RIGHT; d++) {
+                int nb = neighbour(c, d);
+                if (!move_accepted(level.tile[c], level.tile[nb], d)) continue;
+                int p = nb, n = 0;
+                bool loop = true;
+                for (int guard = 0; guard < 4 * CELLS; guard++) {
+                    if (p == level.warp1) p = level.warp2;
+                    else if (p == level.warp2) p = level.warp1;
+                    int pd = push_dir(level.tile[p]);
+                    if (pd == NONE) {
+                        loop = false;
+                        break;
+                    }
+                    p = neighbour(p, pd);
+                    n++;
+                }
+                if (loop) continue; // pushes that never end: the attempt would never finish
+                dest[c][d] = p;
+                pushes[c][d] = n;
+                sources[p].push_back(c);
+            }
+        }
+        return true;
+    }
+
+    bool alive(const State& s, int cell) const {
+        if (lv->tile[cell] == HOLE) return false;
+        int b = bit[cell];
+        return b < 0 || s.present.get(b);
+    }
+
+    // Plays a move; returns false when it is refused or ends over a hole.
+    bool step(const State& s, int d, State& out, int* npush = nullptr) const {
+        int to = dest[s.pos][d];
+        if (to < 0) return false;
+        out = s;
+        int b = bit[s.pos];
+        if (b >= 0) {
+            // Leaving a visited crumbling tile: a double one turns single, a single one vanishes.
+            if (out.dbl.get(b)) out.dbl.clear(b);
+            else out.present.clear(b);
+        }
+        if (!alive(out, to)) return false;
+        out.pos = to;
+        if (npush) *npush = pushes[s.pos][d];
+        return true;
+    }
+
+    int exits(const State& s, int cell) const {
+        int n = 0;
+        for (int d = UP; d <= RIGHT; d++) {
+            int to = dest[cell][d];
+            if (to >= 0 && to != cell && alive(s, to)) n++;
+        }
+        return n;
+    }
+
+    // A state that can no longer be won: a standing tile is out of reach, or has no way off,
+    // or is a dead-end tip behind a single crumbling tile.
+    bool hopeless(const State& s, std::vector<int>& stack, std::vector<uint8_t>& seen) const {
+        std::fill(seen.begin(), seen.end(), 0);
+        stack.clear();
+        stack.push_back(s.pos);
+        seen[s.pos] = 1;
+        while (!stack.empty()) {
+            int c = stack.back();
+            stack.pop_back();
+            for (int d = UP; d <= RIGHT; d++) {
+                int to = dest[c][d];
+                if (to < 0 || seen[to] || !alive(s, to)) continue;
+                seen[to] = 1;
+                stack.push_back(to);
+            }
+        }
+        bool can_finish = false;
+        for (size_t k = 0; k < counted.size(); k++) {
+            if (!s.present.get((int)k)) continue;
+            int c = counted[k];
+            if (!seen[c]) return true;
+            int only_exit = -1, n_exits = 0;
+            for (int d = UP; d <= RIGHT; d++) {
+                int to = dest[c][d];
+                if (to < 0 || to == c || !alive(s, to)) continue;
+                if (bit[to] < 0) can_finish = true;
+                if (to != only_exit) {
+                    only_exit = to;
+                    n_exits++;
+                }
+            }
+            if (n_exits == 0) return true;
+            if (c == s.pos) continue;
+            // A tip whose only exit is also its only entrance, a single crumbling tile: that
+            // tile is gone once the player has walked through it into the tip.
+            if (n_exits == 1 && bit[only_exit] >= 0 && !s.dbl.get(bit[only_exit]) &&
+                !s.dbl.get((int)k)) {
+                bool other_source = false;
+                for (int src : sources[c]) {
+                    if (src != only_exit && (alive(s, src) || src == s.pos)) {
+                        other_source = true;
+                        break;
+                    }
+                }
+                if (!other_source) return true;
+            }
+        }
+        return !can_finish;
+    }
+};
+
+struct Node {
+    State s;
+    int dirs[4];
+    int n = 0;
+    int next = 0;
+    int taken = 0; // direction that led here
+};
+
+} // namespace
+
+SolveResult solve(const Level& lv, const SolveOptions& opt) {
+    SolveResult res;
+    auto t0 = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    auto g = std::make_unique<Graph>();
+    if (!g->build(lv, res.error)) return res;
+
+    State root;
+    root.pos = lv.start_cell;
+    for (size_t k = 0; k < g->counted.size(); k++) {
+        root.present.set((int)k);
+        if (lv.tile[g->counted[k]] == DOUBLE) root.dbl.set((int)k);
+    }
+    if (root.present.none()) {
+        res.solved = true; // nothing to clear: won on the first frame
+        res.seconds = elapsed();
+        return res;
+    }
+
+    std::unordered_set<State, StateHash> visited;
+    visited.reserve(1 << 16);
+    std::vector<int> scratch;
+    std::vector<uint8_t> seen(CELLS);
+    std::vector<Node> path;
+
+    auto expand = [&](const State& s, Node& node) {
+        node.s = s;
+        node.n = 0;
+        node.next = 0;
+        int key[4];
+        for (int d = UP; d <= RIGHT; d++) {
+            State c;
+            if (!g->step(s, d, c)) continue;
+            // Clearing moves before floor moves, and among them the tightest corner first.
+            int k = (g->bit[c.pos] >= 0 ? 0 : 8) + g->exits(c, c.pos);
+            int i = node.n++;
+            while (i > 0 && key[i - 1] > k) {
+                key[i] = key[i - 1];
+                node.dirs[i] = node.dirs[i - 1];
+                i--;
+            }
+            key[i] = k;
+            node.dirs[i] = d;
+        }
+    };
+
+    visited.insert(root);
+    Node first;
+    expand(root, first);
+    res.states = 1;
+    if (first.n == 0 || g->hopeless(root, scratch, seen)) {
+        res.dead_ends = 1;
+        res.seconds = elapsed();
+        return res;
+    }
+    path.push_back(first);
+
+    while (!path.empty()) {
+        Node& top = path.back();
+        if (top.next == top.n) {
+            path.pop_back();
+            continue;
+        }
+        int d = top.dirs[top.next++];
+        State c;
+        g->step(top.s, d, c);
+        if (c.present.none()) {
+            std::string moves;
+            for (size_t i = 1; i < path.size(); i++) moves += dir_char(path[i].taken);
+            moves += dir_char(d);
+            res.solved = true;
+            res.solution = moves;
+            res.pushes = step_play(lv, moves).pushes;
+            break;
+        }
+        if (!visited.insert(c).second) {
+            res.memo_hits++;
+            continue;
+        }
+        res.states++;
+        if ((res.states & 4095) == 0 &&
+            (res.states >= opt.max_states || elapsed() > opt.max_seconds)) {
+            res.gave_up = true;
+            break;
+        }
+        if (g->hopeless(c, scratch, seen)) {
+            res.dead_ends++;
+            continue;
+        }
+        Node child;
+        expand(c, child);
+        if (child.n == 0) {
+            res.dead_ends++;
+            continue;
+        }
+        child.taken = d;
+        path.push_back(child);
+    }
+    res.seconds = elapsed();
+    return res;
+}
+
+StepResult step_play(const Level& lv, const std::string& moves) {
+    StepResult r;
+    auto g = std::make_unique<Graph>();
+    std::string err;
+    if (!g->build(lv, err)) {
+        r.dead = true;
+        return r;
+    }
+    State s;
+    s.pos = lv.start_cell;
+    for (size_t k = 0; k < g->counted.size(); k++) {
+        s.present.set((int)k);
+        if (lv.tile[g->counted[k]] == DOUBLE) s.dbl.set((int)k);
+    }
+    for (size_t i = 0; i < moves.size(); i++) {
+        int d = char_dir(moves[i]);
+        if (d == NONE || g->dest[s.pos][d] < 0) {
+            r.illegal_at = (int)i;
+            return r;
+        }
+        State n;
+        int np = 0;
+        if (!g->step(s, d, n, &np)) {
+            r.dead = true;
+            return r;
+        }
+        r.pushes += np;
+        s = n;
+        if (s.present.none()) {
+            r.won = i + 1 == moves.size();
+            return r;
+        }
+    }
+    return r;
+}
+
+} // namespace vornlv
