@@ -1,0 +1,341 @@
+// Sprites, status bars, the themed full-screen pictures and the splash pictures.
+#include <algorithm>
+#include <cmath>
+
+#include "gen.h"
+
+namespace gfx {
+
+namespace {
+
+const int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// A ramp lookup with ordered dithering between neighbouring colours (dither on purpose).
+Col dramp(const std::vector<Col>& r, double t, int x, int y) {
+    t = std::max(0.0, std::min(1.0, t)) * (r.size() - 1);
+    int i = std::min((int)t, (int)r.size() - 2);
+    double f = t - i;
+    return f * 16 > BAYER[y & 3][x & 3] + 0.5 ? r[i + 1] : r[i];
+}
+
+std::string theme_name(int t) { return "theme" + std::to_string(t); }
+
+void darken(Img& img, int x0, int y0, int w, int h, Col to, double k) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (img.in(x, y)) img.set(x, y, mix(img.get(x, y), to, k));
+}
+
+// A recessed panel: dark fill, shadowed top/left inner edge, lit bottom/right edge.
+void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool solid = true) {
+    if (solid) img.fill(x, y, w, h, p("panel0"));
+    else darken(img, x, y, w, h, p("panel0"), 0.7);
+    img.fill(x, y, w, 1, Col(0, 0, 0));
+    img.fill(x, y, 1, h, Col(0, 0, 0));
+    img.fill(x, y + h - 1, w, 1, p("panel3"));
+    img.fill(x + w - 1, y, 1, h, p("panel3"));
+}
+
+// Raised plate with a rivet at each corner.
+void raised_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) img.set(x + i, y + j, dramp({p("panel1"), p("panel2")}, 1.0 - (double)j / h, x + i, y + j));
+    img.fill(x, y, w, 1, p("edge"));
+    img.fill(x, y, 1, h, p("panel3"));
+    img.fill(x, y + h - 1, w, 1, Col(0, 0, 0));
+    img.fill(x + w - 1, y, 1, h, Col(0, 0, 0));
+    const int rv[4][2] = {{x + 3, y + 3}, {x + w - 5, y + 3}, {x + 3, y + h - 5}, {x + w - 5, y + h - 5}};
+    for (auto& r : rv) {
+        img.set(r[0], r[1], p("edge"));
+        img.set(r[0] + 1, r[1], p("panel3"));
+        img.set(r[0], r[1] + 1, p("panel3"));
+        img.set(r[0] + 1, r[1] + 1, Col(0, 0, 0));
+    }
+}
+
+std::vector<Col> logo_ramp(const Palette& p) { return {p("logo4"), p("logo3"), p("logo2"), p("logo1")}; }
+
+// The void backdrop shared by every themed picture: dithered sky, a glow, stars.
+Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
+    Img img(320, 240);
+    std::vector<Col> sky = {p("sky0"), p("sky1"), p("sky2"), p("sky3")};
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double g = std::hypot((x - glow_x) / 1.4, y - glow_y);
+            double t = 0.72 * std::exp(-g / 95.0) + 0.12 * tfbm(x, y, 128, 4, seed) + 0.05;
+            img.set(x, y, dramp(sky, t, x, y));
+        }
+    for (int i = 0; i < 140; ++i) {
+        int x = (int)(rnd01(i, 0, seed + 1) * 320), y = (int)(rnd01(i, 1, seed + 1) * 240);
+        double b = rnd01(i, 2, seed + 1);
+        Col s = mix(img.get(x, y), p("star"), 0.35 + b * 0.65);
+        img.set(x, y, s);
+        if (b > 0.93) {
+            Col h = mix(img.get(x, y), p("star"), 0.35);
+            img.set(x - 1, y, h), img.set(x + 1, y, h), img.set(x, y - 1, h), img.set(x, y + 1, h);
+        }
+    }
+    return img;
+}
+
+// A tile floating in the void: its shadow below, hazed by distance (haze 0 = near).
+void float_tile(Img& img, const Img& tile, int x, int y, int k, double haze, const Palette& p) {
+    Img t = tile.scaled(k);
+    for (Col& c : t.pixels())
+        if (c.opaque()) c = mix(c, p("sky1"), haze);
+    // soft shadow cast down-right onto the void
+    for (int j = 0; j < t.h(); ++j)
+        for (int i = 0; i < t.w(); ++i)
+            if (t.get(i, j).opaque()) {
+                int sx = x + i + 3 * k, sy = y + j + 5 * k;
+                if (img.in(sx, sy)) img.set(sx, sy, mix(img.get(sx, sy), p("sky0"), 0.55));
+            }
+    img.blit(t, x, y);
+}
+
+struct Scene {
+    Img tiles; // tile sheet of the theme's world
+    Img player;
+};
+
+Scene scene_parts(const Assets& a, int theme) {
+    Scene s;
+    s.tiles = make_tiles(a, theme == 1 ? "tiles2" : "tiles1");
+    s.player = make_anim(a).crop(0, 0, 16, 16);
+    if (theme == 2) // the volcanic theme: tiles lit red by the glow
+        for (Col& c : s.tiles.pixels())
+            if (c.opaque()) c = mix(c, Col(200, 60, 20), 0.25);
+    return s;
+}
+
+Img cell(const Img& sheet, int cx, int cy) { return sheet.crop(cx * 16, cy * 16, 16, 16); }
+
+void put_centered(Img& img, const Img& pic, int cy) { img.blit(pic, (320 - pic.w()) / 2, cy); }
+
+} // namespace
+
+Img make_anim(const Assets& a) {
+    Img img(64, 16);
+    img.blit(a.s("down"), 0, 0);
+    img.blit(a.s("up"), 16, 0);
+    img.blit(a.s("left"), 32, 0);
+    img.blit(a.s("left").flipx(), 48, 0);
+    return img;
+}
+
+Img make_raster(const Assets&) {
+    Img img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x + y) % 2 == 0) img.set(x, y, Col(6, 6, 16));
+    return img;
+}
+
+Img make_scoreboard(const Assets& a) {
+    const Palette& p = a.p("theme0");
+    Img img(104, 24);
+    raised_panel(img, 0, 0, 104, 24, p);
+    inset_panel(img, 14, 2, 76, 20, p);
+    // round the outer corners
+    for (auto c : {std::pair<int, int>{0, 0}, {103, 0}, {0, 23}, {103, 23}}) img.set(c.first, c.second, CLEAR);
+    return img;
+}
+
+Img make_icon(const Assets& a) {
+    Img img(32, 32);
+    Img tile = make_tiles(a, "tiles1").crop(0, 0, 16, 16).scaled(2);
+    img.blit(tile, 0, 0);
+    for (auto c : {std::pair<int, int>{0, 0}, {31, 0}, {0, 31}, {31, 31}}) img.set(c.first, c.second, CLEAR);
+    img.blit(a.s("down"), 8, 6);
+    return img;
+}
+
+// Zibo, the studio's mascot: a round purple critter with an antenna, shaded from the top-left.
+Img make_mascot(const Assets&) {
+    const int W = 64, H = 64;
+    Img img(W, H);
+    std::vector<Col> body = {Col(0x2a, 0x18, 0x50), Col(0x4a, 0x2c, 0x8c), Col(0x6c, 0x4c, 0xc0),
+                             Col(0x9a, 0x7c, 0xe0), Col(0xd0, 0xbc, 0xfc)};
+    const double lx = -0.55, ly = -0.6, lz = 0.58;
+    auto sphere = [&](double cx, double cy, double rx, double ry, const std::vector<Col>& ramp, double bias) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+                double d = u * u + v * v;
+                if (d > 1) continue;
+                double z = std::sqrt(1 - d);
+                double l = std::max(0.0, u * lx + v * ly + z * lz) * 0.85 + bias;
+                img.set(x, y, dramp(ramp, l, x, y));
+            }
+    };
+    // antenna
+    for (int y = 8; y < 20; ++y) img.set(33 + (y < 12 ? 1 : 0), y, Col(0x2a, 0x18, 0x50));
+    sphere(34.5, 7.5, 4, 4, {Col(0xa0, 0x50, 0x10), Col(0xf0, 0xa0, 0x20), Col(0xff, 0xe0, 0x60), Col(0xff, 0xff, 0xe0)}, 0.15);
+    // ears
+    for (int y = 12; y < 26; ++y)
+        for (int x = 0; x < W; ++x) {
+            double t = (y - 12) / 14.0;
+            if (std::fabs(x - 17 - (1 - t) * -3) < t * 5) img.set(x, y, dramp(body, 0.55 - t * 0.2, x, y));
+            if (std::fabs(x - 47 - (1 - t) * 3) < t * 5) img.set(x, y, dramp(body, 0.35 - t * 0.2, x, y));
+        }
+    // feet, body, belly
+    sphere(23, 55, 7, 4, body, -0.05);
+    sphere(42, 55, 7, 4, body, -0.1);
+    sphere(32, 37, 21, 19, body, 0.05);
+    sphere(33, 44, 11, 9, {Col(0x9a, 0x7c, 0xe0), Col(0xc8, 0xb4, 0xf8), Col(0xee, 0xe4, 0xff)}, 0.1);
+    // eyes
+    for (int e = 0; e < 2; ++e) {
+        double cx = e ? 39.5 : 25.5, cy = 32;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                double u = (x + 0.5 - cx) / 4.6, v = (y + 0.5 - cy) / 5.6;
+                if (u * u + v * v <= 1) img.set(x, y, Col(255, 255, 255));
+                double pu = (x + 0.5 - cx - 1) / 2.6, pv = (y + 0.5 - cy - 1) / 3.6;
+                if (pu * pu + pv * pv <= 1) img.set(x, y, Col(0x14, 0x0c, 0x1c));
+            }
+        img.set((int)cx, (int)cy - 1, Col(255, 255, 255));
+        img.set((int)cx + 1, (int)cy - 1, Col(255, 255, 255));
+        // cheek
+        img.fill((int)cx - 4 + (e ? 4 : 0), (int)cy + 7, 3, 2, Col(0xf0, 0x80, 0xb0));
+    }
+    // smile
+    const int sm[][2] = {{29, 42}, {30, 43}, {31, 43}, {32, 43}, {33, 43}, {34, 43}, {35, 42}};
+    for (auto& s : sm) img.set(s[0], s[1], Col(0x2a, 0x18, 0x50));
+    img.outline(Col(0x10, 0x08, 0x18), true);
+    return img;
+}
+
+Img make_logo(const Assets& a) {
+    const Palette& p = a.p("theme0");
+    Img text = render_headline(a, "VORN TEAM", 30, Col(0x10, 0x08, 0x20), Col(0, 0, 0),
+                               {p("logo4"), p("logo3"), p("logo2"), p("logo1")}, 2, 2);
+    int w = ((text.w() + 16 + 7) / 8) * 8;
+    w = std::min(w, 320);
+    Img img(w, text.h() + 8);
+    img.blit(text, (w - text.w()) / 2, 0);
+    // a bar of tiles under the name
+    int y = text.h() + 2;
+    for (int x = 8; x < w - 8; ++x) {
+        Col c = ((x / 4) % 2) ? p("logo2") : p("logo1");
+        img.set(x, y, p("logo3"));
+        img.set(x, y + 1, c);
+        img.set(x, y + 2, c);
+        img.set(x, y + 3, p("logo0"));
+    }
+    img.outline(Col(0x10, 0x08, 0x20));
+    return img;
+}
+
+Img make_top(const Assets& a, int theme) {
+    const Palette& p = a.p(theme_name(theme));
+    Img img(320, 48);
+    // brushed metal base
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double t = 0.55 - y / 96.0 + (rnd01(x / 3, y, 40 + theme) - 0.5) * 0.08;
+            img.set(x, y, dramp({p("panel1"), p("panel2"), p("panel3")}, t, x, y));
+        }
+    img.fill(0, 0, 320, 1, p("edge"));
+    img.fill(0, 47, 128, 1, Col(0, 0, 0));
+    // the game's name, left
+    raised_panel(img, 2, 2, 124, 44, p);
+    Img name = render_headline(a, "VORN", 34, p("logo0"), Col(0, 0, 0), logo_ramp(p), 2, 3);
+    img.blit(name, 2 + (124 - name.w()) / 2, 4 + (40 - name.h()) / 2);
+    // calm recessed panels for the texts and the lives
+    inset_panel(img, 136, 2, 182, 14, p);  // LEVEL at 144,6 and TIME at 240,6
+    inset_panel(img, 136, 15, 182, 17, p); // life icons at y 16, from x 288 leftwards
+    img.fill(232, 3, 1, 12, p("panel2"));  // divider between LEVEL and TIME
+    // the window onto the moving void, x 128-319, y 32-47
+    img.fill(128, 32, 192, 16, CLEAR);
+    img.fill(128, 31, 192, 1, Col(0, 0, 0));
+    img.fill(127, 31, 1, 17, Col(0, 0, 0));
+    return img;
+}
+
+Img make_screen(const Assets& a, const std::string& kind, int theme) {
+    const Palette& p = a.p(theme_name(theme));
+    Scene sc = scene_parts(a, theme);
+    const int seed = 100 + theme * 10 + (int)kind.size();
+    Img img;
+    if (kind == "title") {
+        img = backdrop(p, seed, 160, 40);
+        // floating tiles at the edges, far ones small and hazy
+        struct T { int cx, cy, x, y, k; double haze; };
+        const T ts[] = {{0, 0, 10, 100, 1, 0.55}, {2, 0, 28, 128, 1, 0.5}, {6, 0, 270, 108, 1, 0.5},
+                        {0, 1, 288, 140, 1, 0.55}, {4, 1, 14, 176, 2, 0.15}, {5, 0, 270, 166, 2, 0.1},
+                        {3, 0, 40, 16, 1, 0.6}, {1, 0, 270, 16, 1, 0.6}, {2, 0, 290, 70, 2, 0.25},
+                        {0, 0, 6, 54, 2, 0.3}};
+        for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
+        // the player on a tile, right of the menu
+        Img name = render_headline(a, "VORN", 76, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
+        put_centered(img, name, 6);
+        // the menu panel, x 64-256, y 100-216
+        inset_panel(img, 56, 92, 208, 122, p, false);
+        // the scroller strip
+        darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
+    } else if (kind == "paused") {
+        img = backdrop(p, seed, 240, 120);
+        for (int i = 0; i < 7; ++i)
+            float_tile(img, cell(sc.tiles, (i * 2) % 5, i % 2), 200 + (i % 3) * 36, 40 + i * 26, i % 3 == 0 ? 2 : 1,
+                       0.2 + 0.1 * (i % 3), p);
+        Img word = render_headline(a, "PAUSE", 52, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
+        img.blit(word, 24, 84);
+        // two pause bars in a ring
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                double r = std::hypot(x - 240.0, y - 112.0);
+                if (r < 30 && r > 25) img.set(x, y, dramp(logo_ramp(p), (y - 82) / 60.0, x, y));
+                else if (r <= 25 && r > 23) img.set(x, y, p("logo0"));
+                else if (r >= 30 && r < 32) img.set(x, y, p("logo0"));
+            }
+        for (int bar = 0; bar < 2; ++bar) {
+            int bx = 229 + bar * 14;
+            img.fill(bx - 1, 99, 10, 28, p("logo0"));
+            for (int y = 100; y < 126; ++y)
+                for (int x = bx; x < bx + 8; ++x) img.set(x, y, dramp(logo_ramp(p), (y - 100) / 26.0, x, y));
+        }
+        inset_panel(img, 0, 0, 56, 32, p, false);     // password, top-left
+        inset_panel(img, 0, 198, 320, 42, p, false);  // MENU and the choice text
+    } else if (kind == "gameover") {
+        img = backdrop(p, seed, 160, 250);
+        darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
+        // crumbling tiles falling away
+        for (int i = 0; i < 9; ++i) {
+            int f = i % 4;
+            float_tile(img, cell(sc.tiles, f, 3), 20 + i * 34, 150 + (i * 37) % 40, 1 + (i % 2), 0.3, p);
+        }
+        Img w1 = render_headline(a, "GAME", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
+        Img w2 = render_headline(a, "OVER", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
+        put_centered(img, w1, 34);
+        put_centered(img, w2, 34 + w1.h() + 2);
+        inset_panel(img, 0, 186, 160, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
+    } else { // letsgo
+        img = backdrop(p, seed, 160, 150);
+        Img w = render_headline(a, "GET READY!", 44, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
+        put_centered(img, w, 40);
+        // a little board floating in the void, the player standing on it
+        const int kinds[3][5] = {{1, 3, 1, 1, 3}, {3, 1, 11, 1, 1}, {1, 1, 3, 7, 1}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c) {
+                int k = kinds[r][c];
+                Img t = k == 11 ? cell(sc.tiles, 5, 0) : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
+                float_tile(img, t, 100 + c * 24, 116 + r * 24, 1, 0.0, p);
+                (void)t;
+            }
+        Img board(120, 72);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c) {
+                int k = kinds[r][c];
+                Img t = k == 11 ? cell(sc.tiles, 5, 0) : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
+                board.blit(t.scaled(1), c * 24, r * 24);
+            }
+        (void)board;
+        Img hero = sc.player.scaled(2);
+        img.blit(hero, 100 + 2 * 24 - 8, 116 + 24 - 20);
+        inset_panel(img, 0, 0, 48, 32, p, false);    // password, top-left
+        darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
+    }
+    return img;
+}
+
+} // namespace gfx
