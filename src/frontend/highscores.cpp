@@ -84,6 +84,53 @@ int check_highscore(int score) {
     return place + 1;
 }
 
+void name_edit_step(NameEdit& e, int key, int held, bool same_column_tap) {
+    char* name = e.name;
+    int& cursor = e.cursor;
+    // Typed characters and deletion act whatever the repeat counter says.
+    if (key >= 0 && key <= 254 && isprint(key) && cursor <= 5) {
+        char c = (char)toupper(key);
+        if (letter_index(c) >= 0) name[cursor++] = c;
+    }
+    if (key == 127 || key == 8) {
+        if (cursor <= 5) {
+            int from = cursor == 0 ? 0 : cursor - 1;
+            memmove(name + from, name + from + 1, (size_t)(5 - from));
+        }
+        name[5] = ' ';
+        if (cursor > 0) cursor--;
+    }
+    if (e.repeat > 0) {
+        e.repeat--;
+        return;
+    }
+    const int n = (int)strlen(hiscore_letters);
+    bool acted = false;
+    if ((held & CTRL_UP) && cursor <= 5) {
+        int at = letter_index(name[cursor]);
+        if (at >= 0) {
+            name[cursor] = hiscore_letters[(at + n - 1) % n];
+            acted = true;
+        }
+    } else if (((held & CTRL_DOWN) || same_column_tap) && cursor <= 5) {
+        int at = letter_index(name[cursor]);
+        if (at >= 0) {
+            name[cursor] = hiscore_letters[(at + 1) % n];
+            acted = true;
+        }
+    } else if (held & CTRL_LEFT) {
+        if (cursor > 0) cursor--;
+        acted = true;
+    } else if (held & CTRL_RIGHT) {
+        if (cursor < 6) cursor++;
+        acted = true;
+    }
+    if (acted) {
+        play_sfx(SFX_SELECT);
+        e.repeat = 5;
+    }
+}
+
 void enter_highscore(int index) {
     static const char* const cursor_marks[7] = {".      ", " .     ", "  .    ", "   .   ",
                                                 "    .  ", "     . ", "      ."};
@@ -112,49 +159,10 @@ void enter_highscore(int index) {
         if ((flags & (CTRL_START | CTRL_SELECT)) || quit_vorn == 1) return;
         int held = get_controls();
 
-        if (last_key >= 0 && last_key <= 254 && isprint(last_key) && cursor <= 5) {
-            char c = (char)toupper(last_key);
-            if (letter_index(c) >= 0) name[cursor++] = c;
-        }
-        if (last_key == 127 || last_key == 8) {
-            if (cursor <= 5) {
-                int from = cursor == 0 ? 0 : cursor - 1;
-                memmove(name + from, name + from + 1, (size_t)(5 - from));
-            }
-            name[5] = ' ';
-            if (cursor > 0) cursor--;
-        }
-
-        if (repeat == 0) {
-            bool acted = false;
-            if ((held & CTRL_UP) && cursor <= 5) {
-                int at = letter_index(name[cursor]);
-                if (at >= 0) {
-                    int n = (int)strlen(hiscore_letters);
-                    name[cursor] = hiscore_letters[(at + n - 1) % n];
-                    acted = true;
-                }
-            } else if (((held & CTRL_DOWN) || same_column_tap) && cursor <= 5) {
-                int at = letter_index(name[cursor]);
-                if (at >= 0) {
-                    int n = (int)strlen(hiscore_letters);
-                    name[cursor] = hiscore_letters[(at + 1) % n];
-                    acted = true;
-                }
-            } else if (held & CTRL_LEFT) {
-                if (cursor > 0) cursor--;
-                acted = true;
-            } else if (held & CTRL_RIGHT) {
-                if (cursor < 6) cursor++;
-                acted = true;
-            }
-            if (acted) {
-                play_sfx(SFX_SELECT);
-                repeat = 5;
-            }
-        } else {
-            repeat--;
-        }
+        NameEdit edit{name, cursor, repeat};
+        name_edit_step(edit, last_key, held, same_column_tap);
+        cursor = edit.cursor;
+        repeat = edit.repeat;
 
         drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
         drawPic(screen, 108, 196, 104, 24, scoreboard, 0, 0, 104, 24);

@@ -101,6 +101,50 @@ void draw_verdict(int result) {
 
 } // namespace
 
+void password_edit_step(PasswordEdit& e, int key, int held, bool same_column_tap) {
+    if (e.repeat > 0) {
+        e.repeat--;
+        return;
+    }
+    char* text = e.text;
+    int& cursor = e.cursor;
+    if (key != -1) {
+        int c = key;
+        if (c >= -128 && c <= 255 && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        if (c >= 'A' && c <= 'Z' && cursor <= 3) {
+            text[cursor] = (char)c;
+            play_sfx(SFX_SELECT);
+            cursor++;
+        }
+    }
+    if (key == 127 || key == 8) {
+        if (cursor <= 3) {
+            int from = cursor == 0 ? 0 : cursor - 1;
+            memmove(text + from, text + from + 1, (size_t)(3 - from));
+        }
+        text[3] = ' ';
+        if (cursor > 0) cursor--;
+    }
+    bool acted = true;
+    if ((held & CTRL_UP) && cursor <= 3) {
+        char& c = text[cursor];
+        c = c > 'A' ? (char)(c - 1) : 'Z';
+    } else if (((held & CTRL_DOWN) || same_column_tap) && cursor <= 3) {
+        char& c = text[cursor];
+        c = c <= 'Y' ? (char)(c + 1) : 'A';
+    } else if (held & CTRL_LEFT) {
+        if (cursor > 0) cursor--;
+    } else if (held & CTRL_RIGHT) {
+        if (cursor < 4) cursor++;
+    } else {
+        acted = false;
+    }
+    if (acted) {
+        play_sfx(SFX_SELECT);
+        e.repeat = 5;
+    }
+}
+
 void check_lastpw() {
     for (int i = 0; i < maxmap && i < 64; i++)
         if (strcmp(pw[i], last_pw) == 0) curr_map = i + 1;
@@ -111,8 +155,10 @@ void enter_pw() {
     Player.bonus_lives = 0;
     Player.infinite_lives = 0;
     Player.time_bonus = 0;
-    char text[5] = "AAAA";
-    int cursor = 0, repeat = 0, result = PW_EDITING;
+    PasswordEdit edit;
+    char* text = edit.text;
+    int& cursor = edit.cursor;
+    int result = PW_EDITING;
     bool quit = false;
     initFPS();
     for (;;) {
@@ -136,46 +182,9 @@ void enter_pw() {
         if (flags & (CTRL_START | CTRL_SELECT)) result = validate_by_button(text);
         if (quit_vorn == 1) return;
 
-        if (repeat == 0) {
-            if (last_key != -1) {
-                int c = last_key;
-                if (c >= -128 && c <= 255 && c >= 'a' && c <= 'z') c -= 'a' - 'A';
-                if (c >= 'A' && c <= 'Z' && cursor <= 3) {
-                    text[cursor] = (char)c;
-                    play_sfx(SFX_SELECT);
-                    cursor++;
-                }
-            }
-            if (last_key == 127 || last_key == 8) {
-                if (cursor <= 3) {
-                    int from = cursor == 0 ? 0 : cursor - 1;
-                    memmove(text + from, text + from + 1, (size_t)(3 - from));
-                }
-                text[3] = ' ';
-                if (cursor > 0) cursor--;
-            }
-            int held = get_controls();
-            bool acted = true;
-            if ((held & CTRL_UP) && cursor <= 3) {
-                char& c = text[cursor];
-                c = c > 'A' ? (char)(c - 1) : 'Z';
-            } else if (((held & CTRL_DOWN) || same_column_tap) && cursor <= 3) {
-                char& c = text[cursor];
-                c = c <= 'Y' ? (char)(c + 1) : 'A';
-            } else if (held & CTRL_LEFT) {
-                if (cursor > 0) cursor--;
-            } else if (held & CTRL_RIGHT) {
-                if (cursor < 4) cursor++;
-            } else {
-                acted = false;
-            }
-            if (acted) {
-                play_sfx(SFX_SELECT);
-                repeat = 5;
-            }
-        } else {
-            repeat--;
-        }
+        // Held controls are read only in frames that may act on them.
+        int held = edit.repeat == 0 ? get_controls() : 0;
+        password_edit_step(edit, last_key, held, same_column_tap);
 
         drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
         drawPic(screen, 108, 148, 104, 24, scoreboard, 0, 0, 104, 24);
