@@ -28,7 +28,7 @@ int step_forward(int choice) {
 
 } // namespace
 
-int pause() {
+int pause_screen() {
     int choice = PAUSE_RESUME;
     int list_x = 12, list_y = 192;
     initFPS();
@@ -67,3 +67,5 @@ int pause() {
         if (done) return choice;
     }
 }
+
+int pause() { return pause_screen(); }
