@@ -1,0 +1,295 @@
+// The pictures of data/gfx.zda, loaded the way the game loads them (VORN_LoadBMP), checked for
+// the sizes their users draw from and for content faults that would show on screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "resources/init.h"
+#include "resources/winzda.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint16_t KEY = 0xF81F; // magenta in 5-6-5
+
+struct Pic {
+    SDL_Surface* s = nullptr;
+    explicit Pic(const std::string& name) { s = VORN_LoadBMP(("gfx/" + name).c_str()); }
+    ~Pic() {
+        if (s) SDL_FreeSurface(s);
+    }
+    Pic(const Pic&) = delete;
+    Pic& operator=(const Pic&) = delete;
+    int w() const { return s->w; }
+    int h() const { return s->h; }
+    uint16_t at(int x, int y) const {
+        return *(const uint16_t*)((const uint8_t*)s->pixels + y * s->pitch + x * 2);
+    }
+    // Counts over a rectangle.
+    int keyed(int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += at(x, y) == KEY;
+        return n;
+    }
+    int colours(int x0, int y0, int w, int h) const {
+        std::set<uint16_t> c;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (at(x, y) != KEY) c.insert(at(x, y));
+        return (int)c.size();
+    }
+    // Mean luminance (0..255) of the opaque pixels of a rectangle.
+    double luma(int x0, int y0, int w, int h) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                uint16_t v = at(x, y);
+                if (v == KEY) continue;
+                sum += 0.299 * ((v >> 11) * 255 / 31) + 0.587 * (((v >> 5) & 63) * 255 / 63) + 0.114 * ((v & 31) * 255 / 31);
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+    bool same_cells(int ax, int ay, int bx, int by, int size) const {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (at(ax + x, ay + y) != at(bx + x, by + y)) return false;
+        return true;
+    }
+};
+
+class GfxData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::ChangeDir(VORN_GAME_DIR);
+        openArchives();
+    }
+    static void TearDownTestSuite() {
+        closeArchives();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static testsupport::ChangeDir* dir_;
+};
+testsupport::ChangeDir* GfxData::dir_ = nullptr;
+
+struct Size {
+    const char* name;
+    int min_w, min_h; // at least
+    bool exact;       // exactly min_w x min_h
+};
+
+const Size SIZES[] = {
+    {"icon.bmp", 16, 16, false},          {"vorn-tiles-1.bmp", 144, 64, false},
+    {"vorn-tiles-2.bmp", 144, 64, false}, {"vorn-tiles-0.bmp", 144, 64, false},
+    {"vorn-texturen.bmp", 528, 64, false}, {"vorn-top.bmp", 320, 48, true},
+    {"vorn-top2.bmp", 320, 48, true},     {"vorn-top3.bmp", 320, 48, true},
+    {"fontsmall.bmp", 400, 8, false},     {"fontmedium.bmp", 16, 16 * 95, false},
+    {"fontbig.bmp", 32, 32 * 95, false},  {"vorn-anim.bmp", 64, 16, false},
+    {"trans16x16.bmp", 16, 16, true},     {"scrbrd.bmp", 104, 24, true},
+    {"kz-zibo.bmp", 8, 8, false},         {"kz-logo.bmp", 8, 8, false},
+    {"vorn-title.bmp", 320, 240, true},   {"vorn-title2.bmp", 320, 240, true},
+    {"vorn-title3.bmp", 320, 240, true},  {"vorn-paused.bmp", 320, 240, true},
+    {"vorn-paused2.bmp", 320, 240, true}, {"vorn-paused3.bmp", 320, 240, true},
+    {"vorn-gameover.bmp", 320, 240, true}, {"vorn-gameover2.bmp", 320, 240, true},
+    {"vorn-gameover3.bmp", 320, 240, true}, {"vorn-letsgo.bmp", 320, 240, true},
+    {"vorn-letsgo2.bmp", 320, 240, true}, {"vorn-letsgo3.bmp", 320, 240, true},
+};
+
+TEST_F(GfxData, EveryMemberLoadsIn565WithTheSizeItsUsersNeed) {
+    for (const Size& m : SIZES) {
+        SCOPED_TRACE(m.name);
+        Pic p(m.name);
+        ASSERT_NE(p.s, nullptr) << "VORN_LoadBMP failed";
+        EXPECT_EQ(p.s->format->BitsPerPixel, 16);
+        EXPECT_EQ(p.s->format->Rmask, 0xF800u);
+        EXPECT_EQ(p.s->format->Gmask, 0x07E0u);
+        EXPECT_EQ(p.s->format->Bmask, 0x001Fu);
+        if (m.exact) {
+            EXPECT_EQ(p.w(), m.min_w);
+            EXPECT_EQ(p.h(), m.min_h);
+        } else {
+            EXPECT_GE(p.w(), m.min_w);
+            EXPECT_GE(p.h(), m.min_h);
+        }
+        const int keyed = p.keyed(0, 0, p.w(), p.h()) > 0 ? 1 : 0;
+        EXPECT_GT(p.colours(0, 0, p.w(), p.h()) + keyed, 1) << "a picture of one colour";
+    }
+}
+
+TEST_F(GfxData, LoadsWithAndWithoutDirectoryAlike) {
+    SDL_Surface* a = VORN_LoadBMP("gfx/fontbig.bmp");
+    SDL_Surface* b = VORN_LoadBMP("fontbig.bmp");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->h, b->h);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    EXPECT_EQ(VORN_LoadBMP("gfx/no-such-picture.bmp"), nullptr);
+}
+
+TEST_F(GfxData, TileSheetsHaveOpaqueDistinctTilesAndKeyedEffects) {
+    const char* sets[] = {"vorn-tiles-1.bmp", "vorn-tiles-2.bmp", "vorn-tiles-0.bmp"};
+    for (const char* name : sets) {
+        SCOPED_TRACE(name);
+        Pic t(name);
+        ASSERT_NE(t.s, nullptr);
+        // Board tiles are drawn over whatever the last frame left: they must be fully opaque.
+        for (int y = 0; y < 32; y += 16)
+            for (int x = 0; x < 144; x += 16) {
+                SCOPED_TRACE("cell " + std::to_string(x) + "," + std::to_string(y));
+                EXPECT_EQ(t.keyed(x, y, 16, 16), 0);
+                EXPECT_GE(t.colours(x, y, 16, 16), 3);
+            }
+        // Every tile code of the board looks different: kinds 1, 3-5 of row 0 and the double
+        // frame, push tiles and pad of row 1.
+        const int cells[][2] = {{0, 0}, {32, 0}, {48, 0}, {64, 0}, {80, 0}, {0, 16}, {16, 16}, {32, 16}, {48, 16}, {80, 16}};
+        for (size_t i = 0; i < std::size(cells); ++i)
+            for (size_t j = i + 1; j < std::size(cells); ++j)
+                EXPECT_FALSE(t.same_cells(cells[i][0], cells[i][1], cells[j][0], cells[j][1], 16))
+                    << "cells " << i << " and " << j << " are the same picture";
+        // Animations move: neighbouring frames differ.
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_FALSE(t.same_cells(80 + 16 * f, 0, 96 + 16 * f, 0, 16)) << "double tile frame " << f;
+            EXPECT_FALSE(t.same_cells(80 + 16 * f, 16, 96 + 16 * f, 16, 16)) << "teleporter frame " << f;
+        }
+        // Explosion frames 0-7 are keyed shapes; the fire grows first.
+        for (int f = 0; f < 8; ++f) {
+            EXPECT_GT(t.keyed(16 * f, 32, 16, 16), 0) << "explosion frame " << f;
+            EXPECT_LT(t.keyed(16 * f, 32, 16, 16), 256) << "explosion frame " << f;
+        }
+        EXPECT_GT(t.keyed(0, 32, 16, 16), t.keyed(64, 32, 16, 16));
+        // The dissolve crumbles to (almost) nothing.
+        int prev = -1;
+        for (int f = 0; f < 4; ++f) {
+            int k = t.keyed(16 * f, 48, 16, 16);
+            EXPECT_GT(k, prev) << "dissolve frame " << f << " must show less than the one before";
+            prev = k;
+        }
+        EXPECT_GT(prev, 200);
+    }
+    Pic a("vorn-tiles-1.bmp"), b("vorn-tiles-2.bmp"), c("vorn-tiles-0.bmp");
+    EXPECT_GT(std::fabs(a.luma(0, 0, 144, 32) - b.luma(0, 0, 144, 32)) +
+                  std::fabs(a.luma(0, 0, 16, 16) - b.luma(0, 0, 16, 16)), 8.0)
+        << "the two worlds look alike";
+}
+
+TEST_F(GfxData, VoidPatternsAreDarkerThanEveryTile) {
+    Pic back("vorn-texturen.bmp");
+    ASSERT_NE(back.s, nullptr);
+    double darkest_tile = 1e9;
+    for (const char* name : {"vorn-tiles-1.bmp", "vorn-tiles-2.bmp", "vorn-tiles-0.bmp"}) {
+        Pic t(name);
+        ASSERT_NE(t.s, nullptr);
+        for (int x : {0, 32, 48, 64, 80})
+            darkest_tile = std::min(darkest_tile, t.luma(x, 0, 16, 16));
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 32; ++c) {
+            SCOPED_TRACE("pattern column " + std::to_string(c) + " row " + std::to_string(r));
+            EXPECT_EQ(back.keyed(c * 16, r * 16, 16, 16), 0);
+            EXPECT_GE(back.colours(c * 16, r * 16, 16, 16), 2);
+            EXPECT_LT(back.luma(c * 16, r * 16, 16, 16), darkest_tile);
+        }
+    // The scroll line's backing cell at (512, 0), 16 x 12.
+    EXPECT_EQ(back.keyed(512, 0, 16, 12), 0);
+    EXPECT_GE(back.colours(512, 0, 16, 12), 2);
+}
+
+TEST_F(GfxData, StatusBarsShowTheVoidThroughTheirWindowOnly) {
+    for (const char* name : {"vorn-top.bmp", "vorn-top2.bmp", "vorn-top3.bmp"}) {
+        SCOPED_TRACE(name);
+        Pic top(name);
+        ASSERT_NE(top.s, nullptr);
+        EXPECT_EQ(top.keyed(128, 32, 192, 16), 192 * 16) << "window x 128-319, y 32-47";
+        EXPECT_EQ(top.keyed(0, 0, 320, 32), 0);
+        EXPECT_EQ(top.keyed(0, 32, 128, 16), 0);
+        // Calm panels behind LEVEL, TIME and the lives: few colours.
+        EXPECT_LE(top.colours(144, 6, 80, 8), 2);
+        EXPECT_LE(top.colours(240, 6, 64, 8), 2);
+        EXPECT_LE(top.colours(144, 16, 160, 14), 3);
+    }
+}
+
+TEST_F(GfxData, ThemesLookDifferent) {
+    for (const char* kind : {"title", "paused", "gameover", "letsgo", "top"}) {
+        SCOPED_TRACE(kind);
+        Pic t0(std::string("vorn-") + kind + ".bmp"), t1(std::string("vorn-") + kind + "2.bmp"),
+            t2(std::string("vorn-") + kind + "3.bmp");
+        ASSERT_TRUE(t0.s && t1.s && t2.s);
+        const int w = t0.w(), h = t0.h();
+        int diff01 = 0, diff02 = 0, diff12 = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                diff01 += t0.at(x, y) != t1.at(x, y);
+                diff02 += t0.at(x, y) != t2.at(x, y);
+                diff12 += t1.at(x, y) != t2.at(x, y);
+            }
+        EXPECT_GT(diff01, w * h / 2);
+        EXPECT_GT(diff02, w * h / 2);
+        EXPECT_GT(diff12, w * h / 2);
+    }
+}
+
+TEST_F(GfxData, FontCellsFollowTheirLayouts) {
+    Pic small("fontsmall.bmp"), medium("fontmedium.bmp"), big("fontbig.bmp");
+    ASSERT_TRUE(small.s && medium.s && big.s);
+    // Small font: digits, letters and the mapped punctuation all have ink; ':' differs from '.'.
+    for (int cell : {0, 1, 9, 10, 22, 35, 36, 37, 38, 39, 40, 41, 42, 43, 47, 48, 49}) {
+        SCOPED_TRACE("small cell " + std::to_string(cell));
+        EXPECT_LT(small.keyed(cell * 8, 0, 8, 8), 64);
+    }
+    EXPECT_FALSE(small.same_cells(42 * 8, 0, 38 * 8, 0, 8));
+    EXPECT_FALSE(small.same_cells(0, 0, 24 * 8, 0, 8)) << "0 and O";
+    // Medium and large: space and "~" empty, printable characters inked, all cells distinct.
+    struct F { Pic& p; int s; };
+    for (F f : {F{medium, 16}, F{big, 32}}) {
+        SCOPED_TRACE("cell size " + std::to_string(f.s));
+        EXPECT_EQ(f.p.keyed(0, 0, f.s, f.s), f.s * f.s) << "space";
+        EXPECT_EQ(f.p.keyed(0, f.s * ('~' - 32), f.s, f.s), f.s * f.s) << "~ must be empty";
+        for (int c = '!'; c < '~'; ++c) {
+            SCOPED_TRACE(std::string(1, (char)c));
+            EXPECT_LT(f.p.keyed(0, f.s * (c - 32), f.s, f.s), f.s * f.s);
+            EXPECT_GE(f.p.colours(0, f.s * (c - 32), f.s, f.s), 3) << "fill, outline and shadow";
+        }
+        EXPECT_FALSE(f.p.same_cells(0, f.s * ('O' - 32), 0, f.s * ('0' - 32), f.s));
+    }
+}
+
+TEST_F(GfxData, SpritesAndOverlaysAreKeyedWhereTheyMustBe) {
+    Pic anim("vorn-anim.bmp");
+    ASSERT_NE(anim.s, nullptr);
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("facing " + std::to_string(f));
+        EXPECT_EQ(anim.at(16 * f, 0), KEY) << "transparent background";
+        EXPECT_LT(anim.keyed(16 * f, 0, 16, 16), 200) << "a visible player";
+        for (int g = f + 1; g < 4; ++g) EXPECT_FALSE(anim.same_cells(16 * f, 0, 16 * g, 0, 16));
+    }
+    Pic raster("trans16x16.bmp");
+    ASSERT_NE(raster.s, nullptr);
+    int k = raster.keyed(0, 0, 16, 16);
+    EXPECT_GT(k, 32);
+    EXPECT_LT(k, 224) << "the raster must both dim and let the board through";
+    Pic board("scrbrd.bmp");
+    ASSERT_NE(board.s, nullptr);
+    EXPECT_EQ(board.keyed(20, 4, 64, 16), 0) << "solid behind the letters";
+    for (const char* name : {"icon.bmp", "kz-zibo.bmp", "kz-logo.bmp"}) {
+        Pic p(name);
+        ASSERT_NE(p.s, nullptr) << name;
+        EXPECT_EQ(p.at(0, 0), KEY) << name << ": keyed corner";
+    }
+    Pic logo("kz-logo.bmp");
+    EXPECT_EQ(logo.w() % 8, 0);
+    EXPECT_LE(logo.w(), 320);
+    Pic zibo("kz-zibo.bmp");
+    EXPECT_LE(zibo.h() / 2 + 108, 180 - logo.h()) << "the mascot's path clears the logo";
+}
+
+} // namespace
