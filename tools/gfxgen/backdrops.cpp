@@ -56,7 +56,7 @@ std::vector<Motif> motifs() {
     m.push_back([](int x, int y) {
         int row = y / 4, off = row % 2 ? 4 : 0;
         bool mortar = y % 4 == 3 || (x + off) % 8 == 7;
-        return mortar ? 0.08 : 0.32 + tfbm(x, y, 16, 2, 5) * 0.15;
+        return mortar ? 0.12 : 0.24 + tfbm(x, y, 16, 2, 5) * 0.1;
     });
     // 5 circuitry
     m.push_back([](int x, int y) {

@@ -267,72 +267,72 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {0, 0, 6, 54, 2, 0.3}};
         for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
         // the player on a tile, right of the menu
-        Img name = render_headline(a, "VORN", 76, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, name, 6);
+        Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
+        put_centered(img, name, 10);
         // the menu panel, x 64-256, y 100-216
         inset_panel(img, 56, 92, 208, 122, p, false);
         // the scroller strip
         darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
     } else if (kind == "paused") {
-        img = backdrop(p, seed, 240, 120);
-        for (int i = 0; i < 7; ++i)
-            float_tile(img, cell(sc.tiles, (i * 2) % 5, i % 2), 200 + (i % 3) * 36, 40 + i * 26, i % 3 == 0 ? 2 : 1,
-                       0.2 + 0.1 * (i % 3), p);
-        Img word = render_headline(a, "PAUSE", 52, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
-        img.blit(word, 24, 84);
+        img = backdrop(p, seed, 160, 130);
+        struct T { int cx, cy, x, y, k; double haze; };
+        const T ts[] = {{0, 0, 20, 60, 2, 0.2}, {2, 0, 62, 110, 1, 0.45}, {3, 1, 24, 140, 1, 0.5},
+                        {5, 0, 268, 84, 2, 0.2}, {2, 1, 250, 120, 1, 0.45}, {4, 0, 288, 150, 1, 0.5},
+                        {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
+        for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
+        Img word = render_headline(a, "PAUSE", 56, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
+        put_centered(img, word, 30);
         // two pause bars in a ring
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) {
-                double r = std::hypot(x - 240.0, y - 112.0);
-                if (r < 30 && r > 25) img.set(x, y, dramp(logo_ramp(p), (y - 82) / 60.0, x, y));
-                else if (r <= 25 && r > 23) img.set(x, y, p("logo0"));
-                else if (r >= 30 && r < 32) img.set(x, y, p("logo0"));
+        const int cx = 160, cy = 136;
+        for (int y = cy - 34; y < cy + 34; ++y)
+            for (int x = cx - 34; x < cx + 34; ++x) {
+                double r = std::hypot(x - cx + 0.5, y - cy + 0.5);
+                if (r < 30 && r > 25) img.set(x, y, dramp(logo_ramp(p), (y - cy + 30) / 60.0, x, y));
+                else if ((r <= 25 && r > 23) || (r >= 30 && r < 32)) img.set(x, y, p("logo0"));
+                else if (r <= 23) img.set(x, y, mix(img.get(x, y), p("sky0"), 0.5));
             }
         for (int bar = 0; bar < 2; ++bar) {
-            int bx = 229 + bar * 14;
-            img.fill(bx - 1, 99, 10, 28, p("logo0"));
-            for (int y = 100; y < 126; ++y)
-                for (int x = bx; x < bx + 8; ++x) img.set(x, y, dramp(logo_ramp(p), (y - 100) / 26.0, x, y));
+            int bx = cx - 11 + bar * 14;
+            img.fill(bx - 1, cy - 14, 10, 30, p("logo0"));
+            for (int y = cy - 13; y < cy + 13; ++y)
+                for (int x = bx; x < bx + 8; ++x) img.set(x, y, dramp(logo_ramp(p), (y - cy + 13) / 26.0, x, y));
         }
-        inset_panel(img, 0, 0, 56, 32, p, false);     // password, top-left
+        inset_panel(img, 0, 0, 96, 32, p, false);     // password, top-left
         inset_panel(img, 0, 198, 320, 42, p, false);  // MENU and the choice text
     } else if (kind == "gameover") {
         img = backdrop(p, seed, 160, 250);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
-        // crumbling tiles falling away
-        for (int i = 0; i < 9; ++i) {
-            int f = i % 4;
-            float_tile(img, cell(sc.tiles, f, 3), 20 + i * 34, 150 + (i * 37) % 40, 1 + (i % 2), 0.3, p);
-        }
+        // the board breaking up and falling into the void
+        const Img crumble = cell(sc.tiles, 0, 0);
+        struct T { int f, x, y, k; double haze; };
+        const T ts[] = {{-1, 24, 150, 2, 0.1}, {-1, 200, 150, 2, 0.1}, {-1, 250, 184, 2, 0.25},
+                        {-1, 276, 120, 1, 0.4}, {-1, 168, 190, 1, 0.35}, {-1, 290, 216, 1, 0.45},
+                        {-1, 14, 108, 1, 0.5}, {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
+        for (const T& t : ts)
+            float_tile(img, t.f < 0 ? crumble : cell(sc.tiles, t.f, 3), t.x, t.y, t.k, t.haze, p);
         Img w1 = render_headline(a, "GAME", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
         Img w2 = render_headline(a, "OVER", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, w1, 34);
-        put_centered(img, w2, 34 + w1.h() + 2);
-        inset_panel(img, 0, 186, 160, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
+        put_centered(img, w1, 26);
+        put_centered(img, w2, 26 + w1.h() + 2);
+        inset_panel(img, 0, 186, 156, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
     } else { // letsgo
         img = backdrop(p, seed, 160, 150);
-        Img w = render_headline(a, "GET READY!", 44, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
-        put_centered(img, w, 40);
-        // a little board floating in the void, the player standing on it
-        const int kinds[3][5] = {{1, 3, 1, 1, 3}, {3, 1, 11, 1, 1}, {1, 1, 3, 7, 1}};
+        Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
+        put_centered(img, w, 36);
+        // a little island of the board floating in the void, the player standing on it
+        const int kinds[3][5] = {{1, 3, 1, 2, 0}, {4, 1, 1, 1, 9}, {0, 1, 11, 1, 3}};
+        Img island(80, 48);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 5; ++c) {
                 int k = kinds[r][c];
-                Img t = k == 11 ? cell(sc.tiles, 5, 0) : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
-                float_tile(img, t, 100 + c * 24, 116 + r * 24, 1, 0.0, p);
-                (void)t;
+                if (k == 0) continue;
+                Img t = k == 11 ? cell(sc.tiles, 6, 1) : k == 2 ? cell(sc.tiles, 5, 0)
+                        : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
+                island.blit(t, c * 16, r * 16);
             }
-        Img board(120, 72);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) {
-                int k = kinds[r][c];
-                Img t = k == 11 ? cell(sc.tiles, 5, 0) : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
-                board.blit(t.scaled(1), c * 24, r * 24);
-            }
-        (void)board;
-        Img hero = sc.player.scaled(2);
-        img.blit(hero, 100 + 2 * 24 - 8, 116 + 24 - 20);
-        inset_panel(img, 0, 0, 48, 32, p, false);    // password, top-left
+        island.blit(sc.player, 2 * 16, 1 * 16 - 4);
+        float_tile(img, island, 80, 100, 2, 0.0, p);
+        inset_panel(img, 0, 0, 76, 32, p, false);    // password, top-left
         darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
     }
     return img;

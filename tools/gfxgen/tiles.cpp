@@ -146,19 +146,14 @@ Img double_tile(const TileSet& s, int frame) {
         t.set(k, 14, s("metal0"));
         t.set(14, k, s("metal0"));
     }
-    // cross straps through the middle of the slab
-    if (!classic) {
-        for (int k = 4; k <= 11; ++k) {
-            t.set(k, 7, s("metal2"));
-            t.set(k, 8, s("metal0"));
-        }
-    } else {
-        for (int k = 4; k <= 11; ++k) t.set(k, 7, s("metal0")), t.set(7, k, s("metal0"));
-    }
+    // a lighter, raised face on the inner slab (the second layer)
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            if (!classic && (x + y) % 5 == 0) t.set(x, y, mix(t.get(x, y), s("stone4"), 0.35));
     // rivets
-    const int rv[][2] = {{2, 2}, {12, 2}, {2, 12}, {12, 12}, {4, 7}, {11, 7}};
+    const int rv[][2] = {{1, 1}, {13, 1}, {1, 13}, {13, 13}, {7, 1}, {7, 13}, {1, 7}, {13, 7}};
     for (auto& r : rv) {
-        if (classic && r[1] == 7) continue;
+        if (classic && (r[0] == 7 || r[1] == 7)) continue;
         t.set(r[0], r[1], s("rivet"));
         t.set(r[0] + 1, r[1] + 1, s("metal0"));
         t.set(r[0] + 1, r[1], s("metal1"));
@@ -269,16 +264,16 @@ Img teleporter(const TileSet& s, int frame) {
     Img t = plate(s, "plate1", "plate3", "plate0");
     static const double pulse[4] = {0.55, 0.78, 1.0, 0.78};
     const double k = pulse[frame];
-    const double halo = 1.5 + frame * 1.2; // a wave running outwards from the centre
+    const double halo = 2.2 + frame * 0.9; // a wave running outwards from the centre
     const Col ramp[5] = {s("tele0"), s("tele1"), s("tele2"), s("tele3"), s("tele4")};
     for (int y = 1; y < 14; ++y)
         for (int x = 1; x < 14; ++x) {
             double r = std::hypot(x - 7.0, y - 7.0);
-            double ring = std::max(0.0, 1.0 - std::fabs(r - 5.0) / 1.3);
-            double wave = std::max(0.0, 1.0 - std::fabs(r - halo) / 0.9) * 0.55;
+            double ring = std::max(0.0, 1.0 - std::fabs(r - 5.0) / (s.look == Look::Classic ? 1.9 : 1.3));
+            double wave = r < 1.6 ? 0.0 : std::max(0.0, 1.0 - std::fabs(r - halo) / 0.9) * 0.5;
             double v = ring * k + wave * k;
             if (r <= 6.6) {
-                int lvl = s.look == Look::Classic ? (v > 0.7 ? 4 : v > 0.35 ? 2 : 0) : std::min(4, (int)(v * 4.6));
+                int lvl = s.look == Look::Classic ? (v > 0.6 ? 4 : v > 0.25 ? 2 : 0) : std::min(4, (int)(v * 4.6));
                 if (r > 6.0 && lvl == 0) continue; // keep the plate's rim
                 Col c = ramp[lvl];
                 // light from the top-left on the ring's rim
