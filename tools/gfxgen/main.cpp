@@ -1,4 +1,4 @@
-// gfxgen ASSETS_DIR OUT_DIR [STAMP]: writes every picture of the gfx archive into OUT_DIR.
+// gfxgen ASSETS_DIR OUT_DIR: writes every picture of the gfx archive into OUT_DIR.
 // Pictures are 16-bit 5-6-5 BMPs (BI_BITFIELDS) with magenta (0xF81F) as the transparent key.
 // The output depends only on the sources: the same bytes on every run.
 #include <cstdio>
@@ -13,7 +13,7 @@ using namespace gfx;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gfxgen ASSETS_DIR OUT_DIR [STAMP]\n");
+        std::fprintf(stderr, "usage: gfxgen ASSETS_DIR OUT_DIR\n");
         return 2;
     }
     const std::string out = argv[2];
@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        if (argc > 3 && !write_file(argv[3], std::vector<uint8_t>{'o', 'k', '\n'})) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gfxgen: %s\n", e.what());
         return 1;
