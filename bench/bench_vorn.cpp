@@ -1,0 +1,532 @@
+// Speed of the frame path: the five scaling filters against a plain 640 x 480 frame copy, the
+// drawing of one frame of play, and start-up's archive loading.
+//
+// The filter benchmarks scale a frame of play drawn by the game's own drawing code (draw_map,
+// the status bar, the player, explosions, show_text). Pictures and the level come from the
+// built game data when it is there; otherwise stand-in pictures made here in the same 5-6-5
+// format, colour-keyed and RLE-accelerated like the loaded ones, and a board laid out here.
+// The context block of the output says which ("pictures", "level").
+//
+// After the table, the median CPU time of every benchmark is printed as a multiple of
+// BM_memcpy_frame, next to its goal.
+#include "game/game.h"
+#include "game/main.h"
+#include "game/map_data.h"
+#include "platform/sound.h"
+#include "resources/init.h"
+#include "resources/winzda.h"
+#include "video/gfx.h"
+#include "video/scaling.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameBytes = 640 * 480 * 2; // 614,400
+
+// ---- the world a frame of play is drawn from ---------------------------------------------
+
+bool world_ready = false;
+bool world_from_game = false; // init_vorn ran on the built game data
+std::vector<SDL_Surface*> standins; // surfaces made here, freed on tear-down
+
+uint16_t rgb(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+constexpr uint16_t kKey = 0xF81F; // magenta in 5-6-5
+
+SDL_Surface* new565(int w, int h) { return SDL_CreateRGBSurface(0, w, h, 16, 0xF800, 0x07E0, 0x001F, 0); }
+void put(SDL_Surface* s, int x, int y, uint16_t v) {
+    reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = v;
+}
+SDL_Surface* keyed(SDL_Surface* s) {
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, kKey);
+    return s;
+}
+SDL_Surface* standin(SDL_Surface* s) {
+    standins.push_back(s);
+    return s;
+}
+
+// A 16 x 16 tile with a light top-left edge, a dark bottom-right edge and some texture.
+void draw_tile(SDL_Surface* s, int ox, int oy, uint16_t base, uint16_t light, uint16_t dark, unsigned seed,
+               int holes) {
+    std::mt19937 rng(seed);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint16_t v = base;
+            if (x == 0 || y == 0) v = light;
+            else if (x == 15 || y == 15) v = dark;
+            else if (rng() % 7 == 0) v = dark;
+            else if (rng() % 11 == 0) v = light;
+            if (holes && static_cast<int>(rng() % 16) < holes) v = kKey;
+            put(s, ox + x, oy + y, v);
+        }
+}
+
+// Glyph-like cells: a few strokes on a transparent background.
+SDL_Surface* make_font(int cell, int cells, bool row) {
+    SDL_Surface* s = new565(row ? cell * cells : cell, row ? cell : cell * cells);
+    std::mt19937 rng(cell * 7 + cells);
+    for (int c = 0; c < cells; ++c) {
+        const int ox = row ? c * cell : 0, oy = row ? 0 : c * cell;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                bool ink = (x == cell / 4 || y == cell / 4 || x == cell - 2 || (x + y + c) % 5 == 0) && x < cell - 1 &&
+                           y < cell - 1 && rng() % 3;
+                put(s, ox + x, oy + y, ink ? rgb(255, 255 - 4 * y, 200) : kKey);
+            }
+    }
+    return keyed(s);
+}
+
+void make_standin_pictures() {
+    if (!tiles) {
+        SDL_Surface* s = standin(new565(144, 64));
+        SDL_FillRect(s, nullptr, kKey);
+        const uint16_t base[9] = {rgb(150, 120, 90), rgb(120, 120, 140), rgb(90, 140, 90), rgb(140, 100, 60),
+                                  rgb(60, 100, 140), rgb(170, 170, 60), rgb(60, 170, 170), rgb(170, 60, 170),
+                                  rgb(200, 200, 220)};
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 9; ++col) {
+                const uint16_t b = base[(row * 3 + col) % 9];
+                const int holes = row == 2 ? (col % 9) + 2 : row == 3 ? col * 3 : 0; // explosions, dissolves
+                if (row == 3 && col > 3) continue;
+                draw_tile(s, col * 16, row * 16, b, static_cast<uint16_t>(b | 0x8410), static_cast<uint16_t>((b >> 1) & 0x7BEF),
+                          row * 16 + col, holes);
+            }
+        tiles = tiles1 = keyed(s);
+    }
+    if (!tiles_back) {
+        SDL_Surface* s = standin(new565(512, 64));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 512; ++x)
+                put(s, x, y, rgb(10 + (x / 16) * 2, 20 + ((x + y) & 15), 40 + (y / 16) * 10 + ((x ^ y) & 7)));
+        tiles_back = s;
+    }
+    if (!tiles_backcurrent) {
+        const SDL_PixelFormat* f = screen->format;
+        tiles_backcurrent = standin(SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask));
+    }
+    if (!top) {
+        SDL_Surface* s = standin(new565(320, 48));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool window = x >= 128 && y >= 32 && y < 46 && x % 16 != 0;
+                put(s, x, y, window ? kKey : rgb(40 + y, 40 + y, 60 + y + (x & 3)));
+            }
+        top = keyed(s);
+    }
+    if (!anim) {
+        SDL_Surface* s = standin(new565(64, 16));
+        SDL_FillRect(s, nullptr, kKey);
+        for (int f = 0; f < 4; ++f) draw_tile(s, f * 16, 0, rgb(230, 200, 80), rgb(255, 240, 160), rgb(40, 20, 10), 99 + f, 5);
+        anim = keyed(s);
+    }
+    if (!font_small) font_small = standin(make_font(8, 50, true));
+    if (!font_medium) font_medium = standin(make_font(16, 95, false));
+}
+
+// A board with every kind of cell: crumbling, double, floor, rails, pushes, a teleporter pair
+// and holes.
+void make_standin_level() {
+    for (auto& row : Map)
+        for (auto& c : row) c = MapCell{};
+    std::mt19937 rng(2024);
+    for (int row = 1; row <= 12; ++row)
+        for (int col = 1; col <= 20; ++col) {
+            MapCell& c = Map[row][col];
+            const unsigned k = rng() % 12;
+            if (k == 0) continue; // hole
+            c.variant = k >= 9 ? 2 : 1;
+            c.kind = c.variant == 2 ? static_cast<int>(1 + rng() % 4) : static_cast<int>(1 + rng() % 5);
+            c.tile = c.variant == 2 ? 5 + c.kind : c.kind;
+        }
+    Map[3][4] = MapCell{5, 2, 0, 1, TILE_TELEPORT, 0};
+    Map[10][17] = MapCell{5, 2, 0, 1, TILE_TELEPORT, 0};
+    MapData = MapDataRecord{};
+    MapData.warp1_x = 4;
+    MapData.warp1_y = 3;
+    MapData.warp2_x = 17;
+    MapData.warp2_y = 10;
+    MapData.start_x = 2;
+    MapData.start_y = 2;
+}
+
+void ensure_world() {
+    if (world_ready) return;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    zoom = 1;
+    full_screen = 0;
+    world_from_game = false;
+    // The built game: pictures through start-up itself.
+    if (chdir(VORN_GAME_DIR) == 0) {
+        openArchives();
+        if (zda_full_header[ARCHIVE_GFX] && init_vorn() == 0) world_from_game = true;
+    }
+    if (!world_from_game) {
+        SDL_Init(SDL_INIT_VIDEO);
+        init_screen();
+    }
+    const bool had_pictures = tiles && tiles_back && top && anim && font_small && font_medium;
+    make_standin_pictures();
+    curr_map = 7;
+    const bool real_level = zda_full_header[ARCHIVE_MAPS] && init_maps(curr_map, 0);
+    if (!real_level) make_standin_level();
+    tiles = tiles1;
+    srand(7);
+    setup_backgroundpattern();
+    benchmark::AddCustomContext("pictures", had_pictures ? "game data" : "stand-ins made by the benchmark");
+    benchmark::AddCustomContext("level", real_level ? "level 7 of the game data" : "stand-in board");
+    Player = PlayerRecord{};
+    Player.score = 1234;
+    Player.lives = 6;
+    MapData.time_left = 87;
+    dir = 3;
+    px = 5 * 16;
+    py = 6 * 16 + 48 - 16;
+    animframe = 0;
+    world_ready = true;
+}
+
+void tear_down_world() {
+    if (!world_ready) return;
+    for (SDL_Surface* s : standins) {
+        if (s == tiles1) tiles1 = nullptr;
+        if (s == tiles) tiles = nullptr;
+        if (s == tiles_back) tiles_back = nullptr;
+        if (s == tiles_backcurrent) tiles_backcurrent = nullptr;
+        if (s == top) top = nullptr;
+        if (s == anim) anim = nullptr;
+        if (s == font_small) font_small = nullptr;
+        if (s == font_medium) font_medium = nullptr;
+        SDL_FreeSurface(s);
+    }
+    standins.clear();
+    freestuff(); // the game's own release, SDL_Quit included
+    closeArchives();
+    world_ready = false;
+}
+
+// Keeps a steady load of effects: four dissolves and two explosions at fixed stages.
+void set_effects() {
+    for (auto& d : dissolve) d = Dissolve{};
+    for (int& e : explosions) e = -1;
+    add_dissolve(3, 5);
+    add_dissolve(8, 2);
+    add_dissolve(12, 9);
+    add_dissolve(19, 12);
+    dissolve[1].counter = 6;
+    dissolve[2].counter = 11;
+    add_explosion(6, 7);
+    add_explosion(15, 4);
+    explosions[1] += 4;
+}
+
+// One frame of play as the engine draws it.
+void draw_play_frame() {
+    set_effects();
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    draw_map(screen);
+    drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+    drawPic(screen, px, py, 16, 16, anim, dir * 16, 0, 16, 16);
+    draw_explosions(screen);
+    show_text();
+    animframe = (animframe + 1) & 15;
+}
+
+// ---- benchmarks ----------------------------------------------------------------------------
+
+// Sheets blitted cell by cell (tiles, player, fonts): RLE-accelerated as loaded, or plain keys.
+void set_sheet_rle(bool rle) {
+    for (SDL_Surface* s : {tiles, anim, font_small, font_medium})
+        if (s) SDL_SetColorKey(s, SDL_SRCCOLORKEY | (rle ? SDL_RLEACCEL : 0), s->format->colorkey);
+}
+
+
+void BM_memcpy_frame(benchmark::State& state) {
+    std::vector<uint8_t> src(kFrameBytes), dst(kFrameBytes);
+    std::mt19937 rng(1);
+    for (auto& b : src) b = static_cast<uint8_t>(rng());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kFrameBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+template <void (*Filter)()>
+void BM_filter(benchmark::State& state) {
+    ensure_world();
+    draw_play_frame();
+    for (auto _ : state) {
+        Filter();
+        benchmark::DoNotOptimize(fscreen->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+// Scale2X's worst case for branches: random pixels from four colours.
+void BM_Scale2X_noise(benchmark::State& state) {
+    ensure_world();
+    static const uint16_t colours[4] = {0x0000, 0xFFFF, 0xF800, 0x001F};
+    std::mt19937 rng(4);
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) put(screen, x, y, colours[rng() & 3]);
+    SDL_UnlockSurface(screen);
+    for (auto _ : state) {
+        Scale2X();
+        benchmark::DoNotOptimize(fscreen->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+void BM_play_frame(benchmark::State& state) {
+    ensure_world();
+    for (auto _ : state) {
+        draw_play_frame();
+        benchmark::ClobberMemory();
+    }
+}
+
+// Where the time of a play frame goes: the background and board, the status bar picture and
+// sprites, and the status line text; each with the cell sheets as loaded (rle:1) and with
+// plain colour keys (rle:0).
+void BM_play_frame_board(benchmark::State& state) {
+    ensure_world();
+    set_sheet_rle(state.range(0) != 0);
+    for (auto _ : state) {
+        set_effects();
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        draw_map(screen);
+        benchmark::ClobberMemory();
+    }
+    set_sheet_rle(true);
+}
+
+void BM_play_frame_sprites(benchmark::State& state) {
+    ensure_world();
+    set_sheet_rle(state.range(0) != 0);
+    for (auto _ : state) {
+        set_effects();
+        drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+        drawPic(screen, px, py, 16, 16, anim, dir * 16, 0, 16, 16);
+        draw_explosions(screen);
+        benchmark::ClobberMemory();
+    }
+    set_sheet_rle(true);
+}
+
+void BM_play_frame_text(benchmark::State& state) {
+    ensure_world();
+    set_sheet_rle(state.range(0) != 0);
+    for (auto _ : state) {
+        show_text();
+        benchmark::ClobberMemory();
+    }
+    set_sheet_rle(true);
+}
+
+// What one board's worth of tile cells (240 blits of 16 x 16) costs by the way the cell is
+// held: 0 = cut out of the RLE-accelerated sheet (as loaded), 1 = cut out of the sheet with a
+// plain colour key, 2 = a surface of its own, RLE-accelerated, 3 = a surface of its own
+// without a colour key (for cells that have no transparent pixel).
+void BM_cell_blits(benchmark::State& state) {
+    ensure_world();
+    const int how = static_cast<int>(state.range(0));
+    std::vector<SDL_Surface*> cells;
+    for (int i = 0; i < 5; ++i) {
+        SDL_Surface* c = new565(16, 16);
+        SDL_Rect from{static_cast<Sint16>(i * 16), 0, 16, 16};
+        SDL_SetColorKey(tiles, 0, 0);
+        SDL_BlitSurface(tiles, &from, c, nullptr);
+        if (how == 2) SDL_SetColorKey(c, SDL_SRCCOLORKEY | SDL_RLEACCEL, kKey);
+        cells.push_back(c);
+    }
+    SDL_SetColorKey(tiles, SDL_SRCCOLORKEY | (how == 0 ? SDL_RLEACCEL : 0), kKey);
+    for (auto _ : state) {
+        for (int i = 0; i < 240; ++i) {
+            SDL_Rect to{static_cast<Sint16>((i % 20) * 16), static_cast<Sint16>(48 + (i / 20) * 16), 16, 16};
+            if (how <= 1) {
+                SDL_Rect from{static_cast<Sint16>((i % 5) * 16), 0, 16, 16};
+                SDL_UpperBlit(tiles, &from, screen, &to);
+            } else {
+                SDL_UpperBlit(cells[i % 5], nullptr, screen, &to);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    for (SDL_Surface* c : cells) SDL_FreeSurface(c);
+    set_sheet_rle(true);
+}
+
+// SDL's fill of the whole 320 x 240 screen, which every play frame starts with.
+void BM_fill_screen(benchmark::State& state) {
+    ensure_world();
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same frame with the sheets that are blitted cell by cell (tiles, player, both fonts)
+// colour-keyed without RLE acceleration: SDL's RLE blit of a sub-rectangle walks the encoded
+// rows before it, so every 16 x 16 cell of an RLE sheet costs far more than the cell itself.
+// Measures the gain of that change; the frame it draws is compared with the RLE one first
+// (counter "identical").
+std::vector<uint8_t> screen_bytes() {
+    std::vector<uint8_t> v;
+    SDL_LockSurface(screen);
+    const uint8_t* p = static_cast<const uint8_t*>(screen->pixels);
+    for (int y = 0; y < screen->h; ++y) v.insert(v.end(), p + y * screen->pitch, p + y * screen->pitch + screen->w * 2);
+    SDL_UnlockSurface(screen);
+    return v;
+}
+
+void BM_play_frame_plain_keys(benchmark::State& state) {
+    ensure_world();
+    const int ox = offx, oy = offy, af = animframe;
+    draw_play_frame();
+    const std::vector<uint8_t> with_rle = screen_bytes();
+    offx = ox;
+    offy = oy;
+    animframe = af;
+    set_sheet_rle(false);
+    draw_play_frame();
+    const bool identical = screen_bytes() == with_rle;
+    for (auto _ : state) {
+        draw_play_frame();
+        benchmark::ClobberMemory();
+    }
+    set_sheet_rle(true);
+    state.counters["identical"] = identical;
+}
+
+// Start-up's loading: open the three archives, then init_vorn decodes every picture, every
+// effect and the intro module. The release afterwards is not timed.
+void BM_load_archives(benchmark::State& state) {
+    tear_down_world();
+    if (chdir(VORN_GAME_DIR) != 0) {
+        state.SkipWithError("no game directory");
+        return;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    zoom = 1;
+    int pictures = 0, effects = 0;
+    bool intro = false;
+    for (auto _ : state) {
+        openArchives();
+        if (!zda_full_header[ARCHIVE_GFX] || !zda_full_header[ARCHIVE_SFX]) {
+            closeArchives();
+            state.SkipWithError("game data archives not built (gfx.zda / sfx.zda)");
+            break;
+        }
+        if (init_vorn() != 0) {
+            state.SkipWithError("init_vorn failed");
+            break;
+        }
+        state.PauseTiming();
+        pictures = 0;
+        for (SDL_Surface* s : {icon, tiles1, tiles2, classic_tiles, tiles_back, top, font_large, font_small,
+                               font_medium, anim, vornmenu, paused, gameover, letsgo, raster, scoreboard})
+            pictures += s != nullptr;
+        effects = 0;
+        for (Mix_Chunk* c : sfxs) effects += c != nullptr;
+        intro = music[0] != nullptr;
+        freestuff();
+        closeArchives();
+        state.ResumeTiming();
+    }
+    if (pictures == 0 || effects == 0) {
+        state.SkipWithError("the game data has no pictures or no effects yet");
+        return;
+    }
+    state.counters["pictures"] = pictures;
+    state.counters["effects"] = effects;
+    state.counters["intro"] = intro;
+}
+
+BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filter<zoom2>)->Name("BM_zoom2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filter<Scale2X>)->Name("BM_Scale2X")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scale2X_noise)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filter<Bilinear2>)->Name("BM_Bilinear2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filter<Scanline2x>)->Name("BM_Scanline2x")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filter<antiAlias2>)->Name("BM_antiAlias2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame_board)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_fill_screen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame_plain_keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
+
+// ---- ratios --------------------------------------------------------------------------------
+
+// Shows the usual table and keeps the median CPU time of every benchmark (the only time when
+// a benchmark ran once) for the ratio table printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            if (!median && !single) continue;
+            const double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            const std::string name = r.run_name.str();
+            if (!times_.count(name)) order_.push_back(name);
+            times_[name] = seconds;
+        }
+    }
+    void print_ratios() const {
+        auto base = times_.find("BM_memcpy_frame");
+        if (base == times_.end() || base->second <= 0) return;
+        static const std::map<std::string, double> goals = {
+            {"BM_zoom2", 1.0},      {"BM_Scanline2x", 1.0}, {"BM_Scale2X", 3.2}, {"BM_Scale2X_noise", 3.2},
+            {"BM_Bilinear2", 5.0},  {"BM_antiAlias2", 5.0}, {"BM_play_frame", 6.0}};
+        std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us):\n", base->second * 1e6);
+        std::printf("%-24s %10s %8s %6s\n", "benchmark", "time us", "ratio", "goal");
+        for (const std::string& name : order_) {
+            const double t = times_.at(name);
+            auto g = goals.find(name);
+            char goal[32] = "";
+            if (g != goals.end())
+                std::snprintf(goal, sizeof goal, "%4.1f %s", g->second, t / base->second <= g->second ? "ok" : "OVER");
+            std::printf("%-24s %10.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second, goal);
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+    std::vector<std::string> order_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    tear_down_world();
+    benchmark::Shutdown();
+    return 0;
+}
