@@ -180,7 +180,7 @@ TEST_F(Sound, MissingModuleReportsEveryTimeAndLeavesSilence) {
         play_music(5, -1);
         fflush(stdout);
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind("Failed with ", 0), 0u) << out;
+        EXPECT_EQ(out, "Failed with game2.mod is not in the sfx archive\n");
         EXPECT_EQ(Mix_PlayingMusic(), 0);
         EXPECT_EQ(music[5], nullptr);
     }

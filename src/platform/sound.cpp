@@ -48,7 +48,9 @@ void load_music(int index) {
     if (!audio_open || index < 0 || index >= MUSIC_COUNT) return;
     if (music[index]) return;
     int length = 0;
-    unsigned char* data = loadZDAFile(ARCHIVE_SFX, zda_member_name(mus_names[index]), "", &length);
+    const char* member = zda_member_name(mus_names[index]);
+    unsigned char* data = loadZDAFile(ARCHIVE_SFX, member, "", &length);
+    if (!data) SDL_SetError("%s is not in the sfx archive", member);
     if (data) {
         SDL_RWops* rw = SDL_RWFromConstMem(data, length);
         if (rw) {
