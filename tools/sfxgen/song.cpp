@@ -3,6 +3,7 @@
 //   title  NAME                       module title
 //   speed  6 / bpm 125                ticks per row and tempo
 //   beats  4 / bars 4                 beats per bar (4 rows each), bars per section
+//   pan    P1 P2 P3 P4                stereo position of the four channels, hex 00 (left) .. FF
 //   kit    CHAR INSTRUMENT VOLUME     a drum letter of the drum grooves
 //   bass   INSTRUMENT VOLUME octave N
 //   chords INSTRUMENT VOLUME octave N
@@ -92,6 +93,7 @@ struct Section {
 struct Song {
     std::string title = "vorn";
     int speed = 6, bpm = 125, beats = 4, bars = 4;
+    int pan[4] = {-1, -1, -1, -1}; // 8xx panning per channel, -1 = the player's default
     std::map<char, std::pair<std::string, int>> kit;
     Voice bass, chords, lead;
     std::map<std::string, std::string> groove[3]; // drums, bass, chords
@@ -189,6 +191,12 @@ Song parse_song(const std::string& path) {
             else if (k == "bpm") song.bpm = (int)l.num(1);
             else if (k == "beats") song.beats = (int)l.num(1);
             else if (k == "bars") song.bars = (int)l.num(1);
+            else if (k == "pan") {
+                for (int c = 0; c < 4; c++) {
+                    song.pan[c] = (int)std::strtol(l[c + 1].c_str(), nullptr, 16);
+                    if (song.pan[c] < 0 || song.pan[c] > 255) l.fail("pan is 00..FF");
+                }
+            }
             else if (k == "kit") {
                 if (l[1].size() != 1 || l[1] == "." ) l.fail("a kit letter is one character");
                 song.kit[l[1][0]] = {l[2], (int)l.num(3)};
@@ -476,6 +484,17 @@ modfile::Module compile_song(const std::string& path, const std::map<std::string
         if (b.mod.patterns.empty()) { // the first pattern sets the pace
             if (song.speed != 6) b.command(p, *it, 0, 0xF, song.speed);
             if (song.bpm != 125) b.command(p, *it, 0, 0xF, song.bpm);
+            for (int c = 0; c < modfile::CHANNELS; c++) {
+                if (song.pan[c] < 0) continue;
+                // a free effect column, else one that only continues an arpeggio
+                int r = 0;
+                while (r < song.rows() && p.cell[r][c].has_effect()) r++;
+                if (r == song.rows())
+                    for (r = 0; r < song.rows() && (p.cell[r][c].effect != 0 || p.cell[r][c].note >= 0); r++) {}
+                if (r == song.rows()) it->where.fail("no free row for the panning of channel " + std::to_string(c + 1));
+                p.cell[r][c].effect = 8;
+                p.cell[r][c].param = song.pan[c];
+            }
         }
         pattern_of[name] = (int)b.mod.patterns.size();
         b.mod.order.push_back((int)b.mod.patterns.size());
