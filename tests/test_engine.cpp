@@ -679,6 +679,43 @@ TEST_F(Engine, QuitOnTheLevelStartScreenEndsTheAttempt) {
     EXPECT_EQ(curr_map, 1); // not won, although no tile is left
 }
 
+// The pause screen's list: rows of 12 pixels from y 192 (resume, restart, main menu); a
+// second press on a row chooses it, PAUSE chooses the main menu.
+TEST_F(Engine, PauseRestartCostsALifeEvenWithInfiniteLives) {
+    load({"S.."});
+    Player.infinite_lives = 1;
+    play(20, Input().press("escape", 2).click(12, 204, 3).click(12, 204, 4));
+    EXPECT_EQ(Player.lives, 2);
+    EXPECT_EQ(cont, 2);
+    EXPECT_EQ(quit_vorn, 0); // the attempt ended before the quit request
+    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_PAUSE); }
+}
+
+TEST_F(Engine, PauseRestartWithTheLastLifeResumes) {
+    load({"S.."});
+    Player.lives = 1;
+    play(20, Input().press("escape", 2).click(12, 204, 3).click(12, 204, 4));
+    EXPECT_EQ(Player.lives, 1);
+    EXPECT_EQ(cont, 1); // as the level-start screen left it
+    EXPECT_EQ(quit_vorn, 1);
+}
+
+TEST_F(Engine, PauseMainMenuEndsTheGame) {
+    load({"S.."});
+    play(20, Input().press("escape", 2).press("escape", 3));
+    EXPECT_EQ(Player.lives, 0);
+    EXPECT_EQ(cont, 0);
+    EXPECT_EQ(quit_vorn, 0);
+}
+
+TEST_F(Engine, ClockTakesAtMostOneSecondForAPause) {
+    // About seven seconds on the pause screen (frames 3 to 202), resumed with START.
+    load({"Sc"});
+    play(205, Input().press("escape", 2).press("return", 202));
+    EXPECT_EQ(MapData.time_left, 18);
+    EXPECT_EQ(Player.lives, 3);
+}
+
 TEST_F(Engine, AnimationFrameAdvancesOncePerPlayFrame) {
     load({"Sc"});
     animframe = 14;
