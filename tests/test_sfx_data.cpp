@@ -1,0 +1,275 @@
+// The sound data of the sfx archive: all effects and modules are there and decode through
+// SDL_mixer from memory; effects are short, soft-edged and levelled; modules are well-formed
+// four-channel modules that, played through the mixer at the game's volumes, are audible, never
+// clip, and last as long as they must (the intro ends within the splash, the others play at
+// least a minute before they repeat).
+#include "resources/winzda.h"
+#include "test_support.h"
+
+#include "../tools/sfxgen/mixcapture.h"
+#include "../tools/sfxgen/modfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const EFFECTS[] = {"alarm.wav", "beep1.wav", "beep3.wav", "beep4.wav",
+                               "explode.wav", "explode2.wav", "level_over_die.wav",
+                               "level_over_win.wav", "pause.wav", "select.wav", "walk.wav"};
+const char* const MODULES[] = {"intro.mod", "menu.mod", "vorn-clsx1.mod", "vorn-clsx2.mod",
+                               "game1.mod", "game2.mod", "game3.mod", "game4.mod",
+                               "game5.mod", "game6.mod", "game7.mod", "game8.mod"};
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes member(const char* name) {
+    int size = 0;
+    unsigned char* p = loadZDAFile(ARCHIVE_SFX, name, "", &size);
+    if (!p) return {};
+    Bytes b(p, p + size);
+    free(p);
+    return b;
+}
+
+struct Level {
+    double peak = 0;    // largest |sample|, of 32768
+    double rms = 0;     // of 32768
+    long full_scale = 0; // samples at the int16 limits
+};
+
+Level level(const std::vector<int16_t>& pcm, size_t from = 0, size_t to = SIZE_MAX) {
+    Level l;
+    double sum = 0;
+    to = std::min(to, pcm.size());
+    for (size_t i = from; i < to; i++) {
+        double v = std::fabs((double)pcm[i]);
+        l.peak = std::max(l.peak, v);
+        sum += v * v;
+        if (pcm[i] == 32767 || pcm[i] == -32768) l.full_scale++;
+    }
+    if (to > from) l.rms = std::sqrt(sum / (to - from));
+    l.peak /= 32768;
+    l.rms /= 32768;
+    return l;
+}
+
+double db(double x) { return 20 * std::log10(std::max(x, 1e-9)); }
+
+// Opens the archives from the game directory and the audio device (disk driver, the game's
+// parameters) once for all tests.
+class SfxData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::ChangeDir(VORN_GAME_DIR);
+        openArchives();
+        std::string err;
+        audio_ = mixcapture::open(&err);
+        if (!audio_) fprintf(stderr, "audio: %s\n", err.c_str());
+    }
+    static void TearDownTestSuite() {
+        if (audio_) mixcapture::close();
+        closeArchives();
+        delete dir_;
+    }
+    static testsupport::ChangeDir* dir_;
+    static bool audio_;
+};
+testsupport::ChangeDir* SfxData::dir_ = nullptr;
+bool SfxData::audio_ = false;
+
+TEST_F(SfxData, EveryMemberDecodesThroughTheMixerFromMemory) {
+    ASSERT_TRUE(audio_);
+    for (const char* name : EFFECTS) {
+        Bytes b = member(name);
+        ASSERT_FALSE(b.empty()) << name << " is not in data/sfx.zda";
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), (int)b.size()), 1);
+        ASSERT_NE(c, nullptr) << name << ": " << Mix_GetError();
+        EXPECT_GT(c->alen, 0u) << name;
+        Mix_FreeChunk(c);
+    }
+    for (const char* name : MODULES) {
+        Bytes b = member(name);
+        ASSERT_FALSE(b.empty()) << name << " is not in data/sfx.zda";
+        SDL_RWops* rw = SDL_RWFromConstMem(b.data(), (int)b.size());
+        Mix_Music* m = Mix_LoadMUS_RW(rw);
+        ASSERT_NE(m, nullptr) << name << ": " << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(m), MUS_MOD) << name;
+        Mix_FreeMusic(m);
+        SDL_FreeRW(rw);
+    }
+}
+
+// The effect files themselves: 16-bit mono at 22050 Hz, peak about -3 dBFS (the step much
+// quieter), silent at both ends, and the step and the click shorter than 0.1 s.
+TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
+    double walk_peak = 0, quietest_other = 1;
+    for (const char* name : EFFECTS) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        ASSERT_GE(b.size(), 44u);
+        ASSERT_EQ(0, memcmp(b.data(), "RIFF", 4));
+        ASSERT_EQ(0, memcmp(b.data() + 8, "WAVEfmt ", 8));
+        auto u16 = [&](size_t o) { return b[o] | b[o + 1] << 8; };
+        auto u32 = [&](size_t o) { return (uint32_t)(u16(o) | u16(o + 2) << 16); };
+        EXPECT_EQ(u16(20), 1);          // PCM
+        EXPECT_EQ(u16(22), 1);          // mono
+        EXPECT_EQ(u32(24), 22050u);
+        EXPECT_EQ(u16(34), 16);
+        ASSERT_EQ(0, memcmp(b.data() + 36, "data", 4));
+        size_t n = u32(40) / 2;
+        ASSERT_EQ(44 + n * 2, b.size());
+        std::vector<int16_t> pcm(n);
+        memcpy(pcm.data(), b.data() + 44, n * 2);
+        double seconds = n / 22050.0;
+        EXPECT_GT(seconds, 0.02);
+        EXPECT_LT(seconds, 2.0);
+        std::string s = name;
+        if (s == "walk.wav" || s == "select.wav") {
+            EXPECT_LT(seconds, 0.1);
+        }
+        Level all = level(pcm);
+        // no click: the first and last samples are at rest, the first 2 ms rise gently
+        EXPECT_LT(std::abs(pcm.front()), 100);
+        EXPECT_LT(std::abs(pcm.back()), 100);
+        EXPECT_LT(level(pcm, 0, 22).peak, all.peak * 0.5);
+        if (s == "walk.wav") {
+            walk_peak = all.peak;
+        } else {
+            EXPECT_NEAR(db(all.peak), -3.0, 1.5);
+            quietest_other = std::min(quietest_other, all.peak);
+        }
+    }
+    EXPECT_LT(db(walk_peak), db(quietest_other) - 6) << "the step must sit well under the other effects";
+}
+
+// Each effect played through the mixer at the game's effect volume (80 of 128): audible, not
+// clipped, over once its samples are.
+TEST_F(SfxData, EffectsRenderAudiblyWithoutClipping) {
+    ASSERT_TRUE(audio_);
+    for (const char* name : EFFECTS) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), (int)b.size()), 1);
+        ASSERT_NE(c, nullptr);
+        mixcapture::Result r = mixcapture::render_chunk(c);
+        Mix_FreeChunk(c);
+        double seconds = (b.size() - 44) / 2 / 22050.0;
+        ASSERT_GE(r.ended_at, 0) << "the effect never ended";
+        EXPECT_LT(r.ended_at, seconds + 0.2);
+        Level l = level(r.pcm);
+        EXPECT_EQ(l.full_scale, 0);
+        EXPECT_LT(db(l.peak), -1.0);
+        EXPECT_GT(db(l.peak), std::string(name) == "walk.wav" ? -24 : -12);
+    }
+}
+
+// The modules' structure: M.K. with 8-bit samples the generator made, sustained samples looped
+// inside their data, no loops inside the song, and a play time computed from the order table,
+// pattern breaks and speed/tempo commands.
+TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
+    for (const char* name : MODULES) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        ASSERT_GT(b.size(), 1084u);
+        modfile::Module m;
+        ASSERT_NO_THROW(m = modfile::read(b.data(), b.size()));
+        int used = 0;
+        for (const modfile::Sample& s : m.samples) {
+            if (s.data.empty()) continue;
+            used++;
+            EXPECT_LE(s.data.size(), 16384u) << s.name;
+            EXPECT_LE(s.loop_start + s.loop_length, (int)s.data.size()) << s.name;
+        }
+        EXPECT_GE(used, 5) << "drums, bass, chords and lead need several instruments";
+        int notes = 0;
+        for (const modfile::Pattern& p : m.patterns)
+            for (auto& row : p.cell)
+                for (const modfile::Cell& c : row) {
+                    if (c.note >= 0) notes++;
+                    EXPECT_NE(c.note, 99) << "period outside the three tracker octaves";
+                    if (c.sample) {
+                        ASSERT_LE(c.sample, (int)m.samples.size());
+                        EXPECT_FALSE(m.samples[c.sample - 1].data.empty());
+                    }
+                }
+        EXPECT_GT(notes, 40 * (int)m.patterns.size()) << "patterns this empty are not music";
+        modfile::PlayTime t = modfile::play_time(m);
+        EXPECT_FALSE(t.backward_jump);
+        if (std::string(name) == "intro.mod") {
+            EXPECT_GE(t.seconds, 10.0);
+            EXPECT_LE(t.seconds, 20.0);
+        } else {
+            EXPECT_GE(t.seconds, 60.0);
+            EXPECT_GE(m.order.size(), 8u);
+        }
+    }
+}
+
+// Every module played through the mixer at music volume 100: audible in every stretch, never
+// clipped, and played once (loops 1) it ends when the structure says it does. The intro ends
+// within 10-20 s and is silent when it does; the other modules play at least a minute before
+// Mix_PlayingMusic() reports the end of one pass.
+TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
+    ASSERT_TRUE(audio_);
+    for (const char* name : MODULES) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        modfile::Module m = modfile::read(b.data(), b.size());
+        double expected = modfile::play_time(m).seconds;
+        SDL_RWops* rw = SDL_RWFromConstMem(b.data(), (int)b.size());
+        Mix_Music* mus = Mix_LoadMUS_RW(rw);
+        ASSERT_NE(mus, nullptr);
+        mixcapture::Result r = mixcapture::render_music(mus, 1, 200);
+        Mix_FreeMusic(mus);
+        SDL_FreeRW(rw);
+        ASSERT_GE(r.ended_at, 0) << "played once, the module never ended";
+        EXPECT_NEAR(r.ended_at, expected, 0.3);
+        bool intro = std::string(name) == "intro.mod";
+        if (intro) {
+            EXPECT_GE(r.ended_at, 10.0);
+            EXPECT_LE(r.ended_at, 20.0);
+            // it fades out: the last quarter second before the end is nearly silent
+            size_t end = (size_t)(r.ended_at * 22050) * 2;
+            EXPECT_LT(db(level(r.pcm, end - 22050 / 2, end).peak), -30);
+        } else {
+            EXPECT_GE(r.ended_at, 60.0);
+        }
+        Level all = level(r.pcm);
+        EXPECT_EQ(all.full_scale, 0);
+        EXPECT_LT(db(all.peak), -3.0);
+        EXPECT_GT(db(all.rms), -30.0);
+        // no long silence anywhere inside the song: every 2-second stretch is audible
+        size_t block = 2 * 22050 * 2, stop = (size_t)(r.ended_at - 1) * 22050 * 2;
+        for (size_t at = 0; at + block <= stop; at += block)
+            EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0) << "silent near " << at / 44100 << " s";
+    }
+}
+
+// Played as the game plays level music (loops -1), a module comes round again and keeps
+// playing past its end.
+TEST_F(SfxData, LevelMusicLoopsForever) {
+    ASSERT_TRUE(audio_);
+    Bytes b = member("game1.mod");
+    modfile::Module m = modfile::read(b.data(), b.size());
+    double pass = modfile::play_time(m).seconds;
+    SDL_RWops* rw = SDL_RWFromConstMem(b.data(), (int)b.size());
+    Mix_Music* mus = Mix_LoadMUS_RW(rw);
+    ASSERT_NE(mus, nullptr);
+    mixcapture::Result r = mixcapture::render_music(mus, -1, pass + 8);
+    EXPECT_LT(r.ended_at, 0) << "looping music stopped";
+    EXPECT_GE(r.pcm.size() / 2, (size_t)((pass + 8) * 22050));
+    size_t after = (size_t)((pass + 1) * 22050) * 2;
+    EXPECT_GT(db(level(r.pcm, after, after + 4 * 22050 * 2).rms), -35.0);
+    Mix_FreeMusic(mus);
+    SDL_FreeRW(rw);
+}
+
+} // namespace
