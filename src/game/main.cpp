@@ -49,8 +49,8 @@ void read_command_line(int argc, char** argv) {
 
 namespace {
 
-void shut_down() {
-    write_highscores();
+void shut_down(bool save_highscores = true) {
+    if (save_highscores) write_highscores();
     dumpConfig();
     closeArchives();
     freestuff();
@@ -99,8 +99,9 @@ int vorn_main(int argc, char** argv) {
     openArchives();
     loadConfig();
     if (init_vorn() != 0) {
-        // Without a display nothing can run: end in order, with a failure status.
-        shut_down();
+        // Without a display nothing can run: end in order, with a failure status. The table of
+        // high scores was never read, so the saved one is left alone.
+        shut_down(false);
         return 1;
     }
     read_highscores();
