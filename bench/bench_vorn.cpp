@@ -265,15 +265,27 @@ void BM_memcpy_frame(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
+// With VORN_BENCH_FRAMES set to a directory, the frames the filters scaled are saved there as
+// BMPs (<benchmark>.bmp, and play_frame.bmp for the source), for looking at.
+void save_frame(SDL_Surface* s, const std::string& name) {
+    if (const char* dir = std::getenv("VORN_BENCH_FRAMES")) SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
+}
+
 template <void (*Filter)()>
 void BM_filter(benchmark::State& state) {
     ensure_world();
     draw_play_frame();
+    save_frame(screen, "play_frame");
     for (auto _ : state) {
         Filter();
         benchmark::DoNotOptimize(fscreen->pixels);
         benchmark::ClobberMemory();
     }
+    save_frame(fscreen, Filter == zoom2        ? "BM_zoom2"
+                        : Filter == Scale2X    ? "BM_Scale2X"
+                        : Filter == Bilinear2  ? "BM_Bilinear2"
+                        : Filter == Scanline2x ? "BM_Scanline2x"
+                                               : "BM_antiAlias2");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
@@ -343,7 +355,9 @@ void BM_play_frame_text(benchmark::State& state) {
 // What one board's worth of tile cells (240 blits of 16 x 16) costs by the way the cell is
 // held: 0 = cut out of the RLE-accelerated sheet (as loaded), 1 = cut out of the sheet with a
 // plain colour key, 2 = a surface of its own, RLE-accelerated, 3 = a surface of its own
-// without a colour key (for cells that have no transparent pixel).
+// without a colour key, 4 = a surface of its own keyed with a colour none of its pixels has.
+// SDL 1.2 copies unkeyed surfaces with an MMX loop of non-temporal stores, which is slow for
+// 16-pixel rows; the keyed blitter is not.
 void BM_cell_blits(benchmark::State& state) {
     ensure_world();
     const int how = static_cast<int>(state.range(0));
@@ -355,6 +369,18 @@ void BM_cell_blits(benchmark::State& state) {
         SDL_BlitSurface(tiles, &from, c, nullptr);
         if (how == 2) SDL_SetColorKey(c, SDL_SRCCOLORKEY | SDL_RLEACCEL, kKey);
         cells.push_back(c);
+    }
+    if (how == 4) {
+        // A key no pixel of the cells has: SDL then takes its keyed blitter, which draws the
+        // same pixels as the plain copy.
+        std::vector<bool> used(65536);
+        for (SDL_Surface* c : cells)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    used[reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch)[x]] = true;
+        Uint32 key = 0;
+        while (used[key]) ++key;
+        for (SDL_Surface* c : cells) SDL_SetColorKey(c, SDL_SRCCOLORKEY, key);
     }
     SDL_SetColorKey(tiles, SDL_SRCCOLORKEY | (how == 0 ? SDL_RLEACCEL : 0), kKey);
     for (auto _ : state) {
@@ -382,11 +408,31 @@ void BM_fill_screen(benchmark::State& state) {
     }
 }
 
-// The same frame with the sheets that are blitted cell by cell (tiles, player, both fonts)
-// colour-keyed without RLE acceleration: SDL's RLE blit of a sub-rectangle walks the encoded
-// rows before it, so every 16 x 16 cell of an RLE sheet costs far more than the cell itself.
-// Measures the gain of that change; the frame it draws is compared with the RLE one first
-// (counter "identical").
+// The same frame with two changes that leave every pixel as it was:
+// - the sheets blitted cell by cell (tiles, player, both fonts) colour-keyed without RLE: SDL's
+//   RLE blit of a sub-rectangle walks the encoded rows before it, so a cell of an RLE sheet
+//   costs far more than the cell itself;
+// - the 32 x 32 background window keyed with a colour it does not contain: SDL 1.2 copies an
+//   unkeyed surface with MMX non-temporal stores, which is slow for 16-pixel rows, and its
+//   keyed blitter is not.
+// The frame is compared with the one drawn as loaded first (counter "identical").
+void set_background_key(bool on) {
+    if (!on) {
+        SDL_SetColorKey(tiles_backcurrent, 0, 0);
+        return;
+    }
+    std::vector<bool> used(65536);
+    SDL_LockSurface(tiles_backcurrent);
+    for (int y = 0; y < tiles_backcurrent->h; ++y)
+        for (int x = 0; x < tiles_backcurrent->w; ++x)
+            used[reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(tiles_backcurrent->pixels) +
+                                                   y * tiles_backcurrent->pitch)[x]] = true;
+    SDL_UnlockSurface(tiles_backcurrent);
+    Uint32 key = 0;
+    while (used[key]) ++key;
+    SDL_SetColorKey(tiles_backcurrent, SDL_SRCCOLORKEY, key);
+}
+
 std::vector<uint8_t> screen_bytes() {
     std::vector<uint8_t> v;
     SDL_LockSurface(screen);
@@ -396,7 +442,7 @@ std::vector<uint8_t> screen_bytes() {
     return v;
 }
 
-void BM_play_frame_plain_keys(benchmark::State& state) {
+void BM_play_frame_fast_keys(benchmark::State& state) {
     ensure_world();
     const int ox = offx, oy = offy, af = animframe;
     draw_play_frame();
@@ -405,6 +451,7 @@ void BM_play_frame_plain_keys(benchmark::State& state) {
     offy = oy;
     animframe = af;
     set_sheet_rle(false);
+    set_background_key(true);
     draw_play_frame();
     const bool identical = screen_bytes() == with_rle;
     for (auto _ : state) {
@@ -412,6 +459,7 @@ void BM_play_frame_plain_keys(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     set_sheet_rle(true);
+    set_background_key(false);
     state.counters["identical"] = identical;
 }
 
@@ -471,9 +519,9 @@ BENCHMARK(BM_play_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame_board)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_fill_screen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame_plain_keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_play_frame_fast_keys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
 
 // ---- ratios --------------------------------------------------------------------------------
