@@ -71,10 +71,11 @@ class Assets : public ::testing::Test {
 
 bool keyed_magenta(SDL_Surface* s) {
     return s && (s->flags & SDL_SRCCOLORKEY) &&
-           // SDL marks RLE as wanted, and as done once the first blit has encoded it
-           (s->flags & (SDL_RLEACCELOK | SDL_RLEACCEL)) &&
            s->format->colorkey == SDL_MapRGB(s->format, 255, 0, 255);
 }
+
+// SDL marks RLE as wanted, and as done once the first blit has encoded it.
+bool run_length_encoded(SDL_Surface* s) { return s && (s->flags & (SDL_RLEACCELOK | SDL_RLEACCEL)); }
 
 TEST_F(Assets, ThemesPickTheirPictures) {
     struct Case {
@@ -93,6 +94,7 @@ TEST_F(Assets, ThemesPickTheirPictures) {
             EXPECT_EQ(s->w, c.width);
         }
         EXPECT_TRUE(keyed_magenta(top));
+        EXPECT_TRUE(run_length_encoded(top));
         for (SDL_Surface* s : {gameover, letsgo, vornmenu, paused})
             EXPECT_EQ(s->flags & SDL_SRCCOLORKEY, 0u);
     }
@@ -129,9 +131,19 @@ TEST_F(Assets, StartUpLoadsEverything) {
     EXPECT_STREQ(title, "Vorn v1.00");
     EXPECT_STREQ(icon_title, "vornicon");
 
-    SDL_Surface* keyed[] = {icon, tiles1, tiles2, classic_tiles, top, font_large, font_small,
-                            font_medium, anim, raster, scoreboard};
-    for (SDL_Surface* s : keyed) EXPECT_TRUE(keyed_magenta(s));
+    // Pictures drawn whole are run-length encoded; sheets cut into cells are not, since SDL
+    // would walk the encoded rows up to the cell on every blit.
+    SDL_Surface* drawn_whole[] = {icon, top, raster, scoreboard};
+    for (SDL_Surface* s : drawn_whole) {
+        EXPECT_TRUE(keyed_magenta(s));
+        EXPECT_TRUE(run_length_encoded(s));
+    }
+    SDL_Surface* cut_into_cells[] = {tiles1, tiles2, classic_tiles, font_large, font_small,
+                                     font_medium, anim};
+    for (SDL_Surface* s : cut_into_cells) {
+        EXPECT_TRUE(keyed_magenta(s));
+        EXPECT_FALSE(run_length_encoded(s));
+    }
     SDL_Surface* unkeyed[] = {tiles_back, vornmenu, paused, gameover, letsgo};
     for (SDL_Surface* s : unkeyed) {
         ASSERT_NE(s, nullptr);

@@ -5,6 +5,9 @@
 // drawing for a frozen board. Everything is plain global state, as the rest of the game.
 #include "game/game.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "frontend/password.h"
 #include "frontend/pause.h"
 #include "game/main.h"
@@ -104,6 +107,25 @@ void draw_prompt(int y) { put_text(screen, 48, y, "PRESS A BUTTON"); }
 
 // --- play-field drawing ------------------------------------------------------------------
 
+namespace {
+
+// Sets a colour key that matches no pixel of the 16-bit surface `s`.
+void opaque_key(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 2 || SDL_LockSurface(s) != 0) return;
+    static bool used[65536];
+    std::fill(std::begin(used), std::end(used), false);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) used[row[x]] = true;
+    }
+    SDL_UnlockSurface(s);
+    Uint32 key = 0;
+    while (used[key]) ++key; // at most w * h values are used, so a free one exists
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY, key);
+}
+
+} // namespace
+
 void setup_backgroundpattern() {
     const int column = static_cast<int>((curr_map - 1) / 1.5);
     r = rand() % 4;
@@ -111,6 +133,10 @@ void setup_backgroundpattern() {
         for (int x = 0; x < 32; x += CELL)
             drawPic(tiles_backcurrent, x, y, CELL, CELL, tiles_back, column * CELL, r * CELL, CELL,
                     CELL);
+    // The pattern is drawn opaque. Giving it a colour key that none of its pixels has keeps
+    // every pixel and sends SDL's 16-pixel-wide copies down its fast keyed path instead of the
+    // slow plain one (the pattern is copied for every hole of the board, every frame).
+    if (tiles_backcurrent) opaque_key(tiles_backcurrent);
 }
 
 void draw_map(SDL_Surface* dst) {

@@ -22,14 +22,20 @@ const char* const score_names[8] = {"VORN", "TEODIN", "ZIBO", "ACE", "PIXEL", "T
 namespace {
 
 // Transparency in every keyed picture is magenta, mapped into the picture's own format.
-void set_magenta_key(SDL_Surface* s) {
+// Pictures drawn whole are run-length encoded. Sheets from which single cells are cut (tiles,
+// fonts, the player) are not: SDL walks an encoded sheet's rows up to the cell on every blit,
+// which made a frame of play several times slower while drawing exactly the same pixels.
+enum KeyUse { DRAWN_WHOLE, CUT_INTO_CELLS };
+
+void set_magenta_key(SDL_Surface* s, KeyUse use = DRAWN_WHOLE) {
     if (!s) return;
-    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(s->format, 255, 0, 255));
+    Uint32 flags = SDL_SRCCOLORKEY | (use == DRAWN_WHOLE ? SDL_RLEACCEL : 0);
+    SDL_SetColorKey(s, flags, SDL_MapRGB(s->format, 255, 0, 255));
 }
 
-SDL_Surface* load_keyed(const char* path) {
+SDL_Surface* load_keyed(const char* path, KeyUse use = DRAWN_WHOLE) {
     SDL_Surface* s = VORN_LoadBMP(path);
-    set_magenta_key(s);
+    set_magenta_key(s, use);
     return s;
 }
 
@@ -70,9 +76,9 @@ int init_vorn() {
     init_sound();
     init_controls();
 
-    tiles1 = load_keyed("gfx/vorn-tiles-1.bmp");
-    tiles2 = load_keyed("gfx/vorn-tiles-2.bmp");
-    classic_tiles = load_keyed("gfx/vorn-tiles-0.bmp");
+    tiles1 = load_keyed("gfx/vorn-tiles-1.bmp", CUT_INTO_CELLS);
+    tiles2 = load_keyed("gfx/vorn-tiles-2.bmp", CUT_INTO_CELLS);
+    classic_tiles = load_keyed("gfx/vorn-tiles-0.bmp", CUT_INTO_CELLS);
     tiles = tiles1;
     tiles_back = VORN_LoadBMP("gfx/vorn-texturen.bmp");
     {
@@ -81,10 +87,10 @@ int init_vorn() {
                                                  f->Bmask, f->Amask);
     }
     top = load_keyed("gfx/vorn-top.bmp");
-    font_large = load_keyed("gfx/fontbig.bmp");
-    font_small = load_keyed("gfx/fontsmall.bmp");
-    font_medium = load_keyed("gfx/fontmedium.bmp");
-    anim = load_keyed("gfx/vorn-anim.bmp");
+    font_large = load_keyed("gfx/fontbig.bmp", CUT_INTO_CELLS);
+    font_small = load_keyed("gfx/fontsmall.bmp", CUT_INTO_CELLS);
+    font_medium = load_keyed("gfx/fontmedium.bmp", CUT_INTO_CELLS);
+    anim = load_keyed("gfx/vorn-anim.bmp", CUT_INTO_CELLS);
     vornmenu = VORN_LoadBMP("gfx/vorn-title.bmp");
     paused = VORN_LoadBMP("gfx/vorn-paused.bmp");
     gameover = VORN_LoadBMP("gfx/vorn-gameover.bmp");

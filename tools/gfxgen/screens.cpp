@@ -261,16 +261,16 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         img = backdrop(p, seed, 160, 40);
         // floating tiles at the edges, far ones small and hazy
         struct T { int cx, cy, x, y, k; double haze; };
-        const T ts[] = {{0, 0, 10, 100, 1, 0.55}, {2, 0, 28, 128, 1, 0.5}, {6, 0, 270, 108, 1, 0.5},
-                        {0, 1, 288, 140, 1, 0.55}, {4, 1, 14, 176, 2, 0.15}, {5, 0, 270, 166, 2, 0.1},
-                        {3, 0, 40, 16, 1, 0.6}, {1, 0, 270, 16, 1, 0.6}, {2, 0, 290, 70, 2, 0.25},
-                        {0, 0, 6, 54, 2, 0.3}};
+        // (only above the panel: the settings, controls and score lines use its whole width)
+        const T ts[] = {{3, 0, 40, 16, 1, 0.6}, {1, 0, 270, 16, 1, 0.6}, {2, 0, 290, 62, 2, 0.25},
+                        {0, 0, 6, 50, 2, 0.3}, {4, 1, 282, 38, 1, 0.55}};
         for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
         // the player on a tile, right of the menu
         Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
         put_centered(img, name, 10);
-        // the menu panel, x 64-256, y 100-216
-        inset_panel(img, 56, 92, 208, 122, p, false);
+        // the panel behind the menu (x 64-256, y 100-216) and the wider lines of the settings,
+        // controls and high-score screens (x 12-308, y 112-232)
+        inset_panel(img, 4, 92, 312, 122, p, false);
         // the scroller strip
         darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
     } else if (kind == "paused") {
