@@ -88,29 +88,35 @@ std::vector<GameLevel> game_levels(bool classic, std::string& why_not, std::stri
     return out;
 }
 
-// The scores the whole game can end with. The clock phase at the first level-start screen
-// depends on the screens before it; from there on every screen is paced alike, so each phase
-// gives one total.
+// The score of the whole game when the first level-start screen opens at clock time `t`: every
+// level gives its tiles' points, 100 for the win and the seconds left on its clock. From the
+// first level-start screen on, every screen is paced alike.
+int game_score(const std::vector<GameLevel>& levels, uint32_t t) {
+    int score = 0;
+    for (const GameLevel& g : levels) {
+        const uint32_t t0 = t + vorngames::paced_ms(kStartWait + 1);
+        const int last = g.plan.play_frames - 1;
+        const int left = g.plan.limit - vorngames::seconds_lost(t0, last);
+        score += g.plan.tile_points() + 100 + left;
+        // The level-won screen opens in the last frame of play, before that frame is paced.
+        t = t0 + vorngames::paced_ms(last) + vorngames::paced_ms(kWonWait + 1);
+    }
+    return score;
+}
+
+// The scores the game can end with whatever the clock's phase at the first level-start screen.
 std::set<int> possible_scores(const std::vector<GameLevel>& levels) {
     std::set<int> totals;
-    for (uint32_t phase = 0; phase < 1000; ++phase) {
-        uint32_t t = 5000 + phase; // the splash screen alone takes more than three seconds
-        int score = 0;
-        for (const GameLevel& g : levels) {
-            const uint32_t t0 = t + vorngames::paced_ms(kStartWait + 1);
-            const int last = g.plan.play_frames - 1;
-            const int left = g.plan.limit - vorngames::seconds_lost(t0, last);
-            score += g.plan.tile_points() + 100 + left;
-            t = t0 + vorngames::paced_ms(last) + vorngames::paced_ms(kWonWait + 1);
-        }
-        totals.insert(score);
-    }
+    for (uint32_t phase = 0; phase < 1000; ++phase) totals.insert(game_score(levels, 5000 + phase));
     return totals;
 }
 
 struct Captures {
     std::vector<std::string> wanted; // must be presented
     std::string astray;              // must not be presented
+    // Clock time at the first level-start screen when every screen before it is paced alike
+    // (not so after the password screen, whose verdict waits a second); else 0.
+    uint32_t first_start_ms = 0;
 };
 
 // The script of one whole game. `classic` enters HWIP on the password screen first.
@@ -144,6 +150,8 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
         menu += 5;
     } else {
         s << menu + 3 << " press return\n";
+        // Splash frames 0-100, credits 101-106, title menu 107-110.
+        shots.first_start_ms = vorngames::paced_ms(101) + vorngames::paced_ms(6) + vorngames::paced_ms(4);
         menu += 3;
     }
     int frame = menu + 1; // level 1's start screen
@@ -262,6 +270,10 @@ void play_whole_game(bool classic) {
     EXPECT_TRUE(scores.count(table[0].score))
         << "the game ended with " << table[0].score << " points; the levels' tiles, wins and clocks give"
         << expected_list;
+    if (shots.first_start_ms) {
+        EXPECT_EQ(table[0].score, game_score(levels, shots.first_start_ms))
+            << "the score the levels give with the clock run from the program's start";
+    }
     for (int i = 1; i < 6; ++i) EXPECT_LT(table[i].score, table[0].score);
     std::printf("[ game     ] %s game: %d points (the rules give%s)\n", classic ? "classic" : "normal",
                 table[0].score, expected_list.c_str());
