@@ -7,7 +7,7 @@
 // frame in which the player stands and the move is accepted (a step then takes six frames and
 // every push it sets off five more); the level-won screen is confirmed with START. The start
 // screen is confirmed in the frame that makes the first frame of play the worst clock phase:
-// the clock loses its first second at once and its second one two frames later.
+// the clock loses its first second at once and its second one in the frame after.
 #include "level_plan.h"
 #include "levelinfo.h"
 #include "rules.h"
