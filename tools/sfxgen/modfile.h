@@ -154,6 +154,7 @@ inline Module read(const uint8_t* d, size_t size) {
         m.patterns.push_back(pat);
     }
     for (Sample& s : m.samples) {
+        if (s.data.empty()) continue; // an unused slot
         memcpy(s.data.data(), p, s.data.size());
         p += s.data.size();
     }
