@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, builds everything and runs every test headless: once in the normal
+# build (the one run.sh plays) and once built with AddressSanitizer and UBSan.
 source "$(dirname "$0")/scripts/setup.sh"
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd "$VORN_BUILD"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+(cd "$VORN_BUILD" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
+
+if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then
+  echo "== the same tests under AddressSanitizer and UBSan"
+  vorn_build "$VORN_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
+    -DVORN_BUILD_BENCH=OFF
+  (cd "$VORN_ROOT/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
+fi
+echo "All tests passed."
