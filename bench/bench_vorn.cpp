@@ -246,11 +246,15 @@ void draw_play_frame() {
 
 // ---- benchmarks ----------------------------------------------------------------------------
 
-// Sheets blitted cell by cell (tiles, player, fonts): RLE-accelerated as loaded, or plain keys.
+// Sheets blitted cell by cell (tiles, player, fonts): RLE-accelerated, or with the plain colour
+// key the game loads them with.
 void set_sheet_rle(bool rle) {
     for (SDL_Surface* s : {tiles, anim, font_small, font_medium})
         if (s) SDL_SetColorKey(s, SDL_SRCCOLORKEY | (rle ? SDL_RLEACCEL : 0), s->format->colorkey);
 }
+
+// Back to the keys the game itself uses.
+void restore_sheet_keys() { set_sheet_rle(false); }
 
 
 void BM_memcpy_frame(benchmark::State& state) {
@@ -315,8 +319,8 @@ void BM_play_frame(benchmark::State& state) {
 }
 
 // Where the time of a play frame goes: the background and board, the status bar picture and
-// sprites, and the status line text; each with the cell sheets as loaded (rle:1) and with
-// plain colour keys (rle:0).
+// sprites, and the status line text; each with the cell sheets RLE-accelerated (rle:1) and with
+// the plain colour keys the game uses (rle:0).
 void BM_play_frame_board(benchmark::State& state) {
     ensure_world();
     set_sheet_rle(state.range(0) != 0);
@@ -326,7 +330,7 @@ void BM_play_frame_board(benchmark::State& state) {
         draw_map(screen);
         benchmark::ClobberMemory();
     }
-    set_sheet_rle(true);
+    restore_sheet_keys();
 }
 
 void BM_play_frame_sprites(benchmark::State& state) {
@@ -339,7 +343,7 @@ void BM_play_frame_sprites(benchmark::State& state) {
         draw_explosions(screen);
         benchmark::ClobberMemory();
     }
-    set_sheet_rle(true);
+    restore_sheet_keys();
 }
 
 void BM_play_frame_text(benchmark::State& state) {
@@ -349,12 +353,12 @@ void BM_play_frame_text(benchmark::State& state) {
         show_text();
         benchmark::ClobberMemory();
     }
-    set_sheet_rle(true);
+    restore_sheet_keys();
 }
 
 // What one board's worth of tile cells (240 blits of 16 x 16) costs by the way the cell is
-// held: 0 = cut out of the RLE-accelerated sheet (as loaded), 1 = cut out of the sheet with a
-// plain colour key, 2 = a surface of its own, RLE-accelerated, 3 = a surface of its own
+// held: 0 = cut out of an RLE-accelerated sheet, 1 = cut out of the sheet with a plain colour
+// key (as the game loads it), 2 = a surface of its own, RLE-accelerated, 3 = a surface of its own
 // without a colour key, 4 = a surface of its own keyed with a colour none of its pixels has.
 // SDL 1.2 copies unkeyed surfaces with an MMX loop of non-temporal stores, which is slow for
 // 16-pixel rows; the keyed blitter is not.
@@ -396,7 +400,7 @@ void BM_cell_blits(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     for (SDL_Surface* c : cells) SDL_FreeSurface(c);
-    set_sheet_rle(true);
+    restore_sheet_keys();
 }
 
 // SDL's fill of the whole 320 x 240 screen, which every play frame starts with.
@@ -406,61 +410,6 @@ void BM_fill_screen(benchmark::State& state) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         benchmark::ClobberMemory();
     }
-}
-
-// The same frame with two changes that leave every pixel as it was:
-// - the sheets blitted cell by cell (tiles, player, both fonts) colour-keyed without RLE: SDL's
-//   RLE blit of a sub-rectangle walks the encoded rows before it, so a cell of an RLE sheet
-//   costs far more than the cell itself;
-// - the 32 x 32 background window keyed with a colour it does not contain: SDL 1.2 copies an
-//   unkeyed surface with MMX non-temporal stores, which is slow for 16-pixel rows, and its
-//   keyed blitter is not.
-// The frame is compared with the one drawn as loaded first (counter "identical").
-void set_background_key(bool on) {
-    if (!on) {
-        SDL_SetColorKey(tiles_backcurrent, 0, 0);
-        return;
-    }
-    std::vector<bool> used(65536);
-    SDL_LockSurface(tiles_backcurrent);
-    for (int y = 0; y < tiles_backcurrent->h; ++y)
-        for (int x = 0; x < tiles_backcurrent->w; ++x)
-            used[reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(tiles_backcurrent->pixels) +
-                                                   y * tiles_backcurrent->pitch)[x]] = true;
-    SDL_UnlockSurface(tiles_backcurrent);
-    Uint32 key = 0;
-    while (used[key]) ++key;
-    SDL_SetColorKey(tiles_backcurrent, SDL_SRCCOLORKEY, key);
-}
-
-std::vector<uint8_t> screen_bytes() {
-    std::vector<uint8_t> v;
-    SDL_LockSurface(screen);
-    const uint8_t* p = static_cast<const uint8_t*>(screen->pixels);
-    for (int y = 0; y < screen->h; ++y) v.insert(v.end(), p + y * screen->pitch, p + y * screen->pitch + screen->w * 2);
-    SDL_UnlockSurface(screen);
-    return v;
-}
-
-void BM_play_frame_fast_keys(benchmark::State& state) {
-    ensure_world();
-    const int ox = offx, oy = offy, af = animframe;
-    draw_play_frame();
-    const std::vector<uint8_t> with_rle = screen_bytes();
-    offx = ox;
-    offy = oy;
-    animframe = af;
-    set_sheet_rle(false);
-    set_background_key(true);
-    draw_play_frame();
-    const bool identical = screen_bytes() == with_rle;
-    for (auto _ : state) {
-        draw_play_frame();
-        benchmark::ClobberMemory();
-    }
-    set_sheet_rle(true);
-    set_background_key(false);
-    state.counters["identical"] = identical;
 }
 
 // Start-up's loading: open the three archives, then init_vorn decodes every picture, every
@@ -521,7 +470,6 @@ BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark
 BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_fill_screen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame_fast_keys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
 
 // ---- ratios --------------------------------------------------------------------------------
