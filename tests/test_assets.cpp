@@ -80,15 +80,21 @@ bool run_length_encoded(SDL_Surface* s) { return s && (s->flags & (SDL_RLEACCELO
 TEST_F(Assets, ThemesPickTheirPictures) {
     struct Case {
         int scheme;
-        int width;
+        int width; // 0: no such set in the archive, the five pictures stay null
     };
-    const Case cases[] = {{0, 10}, {1, 20}, {2, 30}, {-1, 10}, {-7, 10}, {3, 30}, {99, 30}, {0, 10}};
+    // A scheme above 2 (only a hand-edited configuration holds one) asks for "vorn-title4.bmp"
+    // and so on, which the archive does not have.
+    const Case cases[] = {{0, 10}, {1, 20}, {2, 30}, {-1, 10}, {-7, 10}, {3, 0}, {99, 0}, {0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
         gfx_scheme = c.scheme;
         load_newtheme();
         EXPECT_EQ(gfx_scheme, c.scheme); // the setting itself is left alone
         SDL_Surface* themed[] = {gameover, letsgo, vornmenu, paused, top};
+        if (c.width == 0) {
+            for (SDL_Surface* s : themed) EXPECT_EQ(s, nullptr);
+            continue;
+        }
         for (SDL_Surface* s : themed) {
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->w, c.width);
@@ -169,6 +175,14 @@ TEST_F(Assets, StartUpLoadsEverything) {
         bool known = false;
         for (const char* n : score_names) known = known || strcmp(n, high_names[i]) == 0;
         EXPECT_TRUE(known) << high_names[i];
+    }
+    // Each entry draws its score's random number first, then its name's.
+    srand(vorn_random_seed());
+    for (int i = 0; i < 6; ++i) {
+        const int score = 569 - 100 * i - (rand() & 63);
+        const char* name = score_names[rand() & 7];
+        EXPECT_EQ(high_scores[i], score) << i;
+        EXPECT_STREQ(high_names[i], name) << i;
     }
     freestuff();
     for (SDL_Surface* s : {tiles1, tiles2, classic_tiles, tiles, tiles_back, tiles_backcurrent, top,

@@ -1,10 +1,12 @@
 // The display shapes (direct and scaling), the blit with its clipping and 16-bit coordinates,
 // and presentation through the scaling filters.
+#include "game/main.h"
 #include "platform/script.h"
 #include "video/gfx.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,66 @@ TEST_F(Video, SwitchingShapes) {
     EXPECT_EQ(fscreen, nullptr);
     EXPECT_EQ(screen, SDL_GetVideoSurface());
     EXPECT_EQ(screen->w, 320);
+}
+
+TEST_F(Video, ModeTable) {
+    struct Case {
+        int zoom, full;
+        int display_w, display_h;
+        bool separate_screen;
+    };
+    const Case cases[] = {
+        {0, 0, 320, 240, false}, {0, 1, 320, 240, false}, {1, 0, 640, 480, true},
+        {5, 7, 640, 480, true},  {0, 0, 320, 240, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " full_screen " << c.full);
+        zoom = c.zoom;
+        full_screen = c.full;
+        ASSERT_EQ(init_screen(), 0);
+        SDL_Surface* display = SDL_GetVideoSurface();
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->w, c.display_w);
+        EXPECT_EQ(display->h, c.display_h);
+        EXPECT_EQ(display->format->BitsPerPixel, 16);
+        // The dummy driver keeps the full-screen request in the display's flags.
+        EXPECT_EQ((display->flags & SDL_FULLSCREEN) != 0, c.full != 0);
+        EXPECT_EQ(fscreen, c.separate_screen ? display : nullptr);
+        EXPECT_EQ(screen != display, c.separate_screen);
+        EXPECT_EQ(screen->w, 320);
+        EXPECT_EQ(screen->h, 240);
+    }
+}
+
+TEST_F(Video, AModeThatCannotBeSetEndsTheProgram) {
+    // Also when the settings screen asks for a new mode: the screen loops see quit_vorn and
+    // return, and the program ends in order instead of running on without a picture.
+    const char* old = getenv("SDL_VIDEODRIVER");
+    const std::string saved = old ? old : "";
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        zoom = mode;
+        ASSERT_EQ(init_screen(), 0);
+        // Video stops under the surfaces: nothing is left for init_screen to free.
+        if (fscreen) SDL_FreeSurface(screen);
+        screen = fscreen = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        quit_vorn = 0;
+        testing::internal::CaptureStdout();
+        const int result = init_screen();
+        fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(out.rfind("SDL Error: ", 0), 0u) << out;
+        EXPECT_EQ(screen, nullptr);
+        EXPECT_EQ(fscreen, nullptr);
+        EXPECT_EQ(quit_vorn, 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    }
+    quit_vorn = 0;
 }
 
 TEST_F(Video, DrawPicClipsAndWrapsCoordinates) {

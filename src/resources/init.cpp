@@ -116,11 +116,10 @@ int load_newtheme() {
     release(vornmenu);
     release(paused);
     release(top);
-    // Themes are 0, 1 and 2; below 0 means the base set, above 2 the last set.
-    int scheme = gfx_scheme;
-    if (scheme > 2) scheme = 2;
+    // Themes are 0, 1 and 2, the suffixes "", "2" and "3"; below 0 means the base set. A
+    // scheme above 2 names pictures the archive does not have: those screens show no background.
     char suffix[12] = "";
-    if (scheme > 0) snprintf(suffix, sizeof suffix, "%d", scheme + 1);
+    if (gfx_scheme > 0) snprintf(suffix, sizeof suffix, "%d", gfx_scheme + 1);
 
     snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-gameover%s.bmp", suffix);
     gameover = VORN_LoadBMP(tmp_string);

@@ -1,6 +1,7 @@
 // Screen set-up, the one blit operation, frame presentation and bitmap-font text.
 #include "video/gfx.h"
 
+#include "game/main.h"
 #include "platform/script.h"
 #include "resources/init.h"
 #include "video/scaling.h"
@@ -37,7 +38,9 @@ int init_screen() {
     if (!screen) {
         printf("SDL Error: %s\n", SDL_GetError());
         fscreen = nullptr;
-        // The caller ends the program in order; SDL is shut down there (freestuff).
+        // Nothing can run without `screen`: the program ends in order (every screen loop
+        // returns on quit_vorn, main shuts down). SDL is shut down there (freestuff).
+        quit_vorn = 1;
         return -1;
     }
     SDL_ShowCursor(0);
