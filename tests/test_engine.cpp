@@ -716,6 +716,38 @@ TEST_F(Engine, ClockTakesAtMostOneSecondForAPause) {
     EXPECT_EQ(Player.lives, 3);
 }
 
+TEST_F(Engine, MusicVolumeIsBackAfterEveryMessageAndThePauseScreen) {
+    // Each of these turns the music down while its screen is up; afterwards it is at
+    // music_volume again (set apart from the mixer's own value before the run).
+    const int saved = music_volume;
+    music_volume = 60;
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        bool spare;
+        int time_left;
+        const char* key; // pressed in frame 1 (then pressed again in frame 2), or none
+        int frames;
+    } table[] = {
+        {"fell off", {"S "}, true, 20, "right", 6},
+        {"time up", {"S c"}, true, 1, nullptr, 1},
+        {"won", {"S.."}, false, 20, nullptr, 1},
+        {"pause", {"S.."}, true, 20, "escape", 20}, // the second PAUSE chooses the main menu
+    };
+    for (const auto& t : table) {
+        load(t.rows, 5, 5, 1, t.spare);
+        MapData.time_left = t.time_left;
+        Mix_VolumeMusic(7);
+        Input input;
+        if (t.key) input.press(t.key, 1).press(t.key, 2);
+        play(t.frames, input);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 60) << t.name;
+        Player = PlayerRecord{0, 3, 1, 0, 0, 0};
+        curr_map = 1;
+    }
+    music_volume = saved;
+}
+
 TEST_F(Engine, AnimationFrameAdvancesOncePerPlayFrame) {
     load({"Sc"});
     animframe = 14;
