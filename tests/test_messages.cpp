@@ -242,6 +242,15 @@ TEST_F(Messages, LastLevelWonShowsTheEndTextAndEndsTheGame) {
     SDL_FreeSurface(raw);
 }
 
+TEST_F(Messages, EndOfTheGameLeadsToTheMenuWhateverComesWithTheConfirmation) {
+    curr_map = maxmap;
+    // A yes in the very frame that confirms the end text.
+    run(AKTION_WON, "0 key down up\n0 key down return\n");
+    EXPECT_EQ(fin, 1);
+    EXPECT_EQ(cont, 0);
+    EXPECT_EQ(frames, 1);
+}
+
 TEST_F(Messages, FrozenBoardScreensStopTheScroll) {
     dir = 0;
     offy = 3;

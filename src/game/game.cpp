@@ -566,6 +566,9 @@ void aktion(int mode) {
             play_sfx(SFX_SELECT);
             cont = 0;
         }
+        // The end of the game always leads to the title menu, even when a yes came in the
+        // very frame that confirmed the end text.
+        if (mode == AKTION_WON && curr_map == maxmap) cont = 0;
 
         if (quit_vorn) break;
         GFX_Flip(screen);

@@ -119,6 +119,8 @@ int vorn_main(int argc, char** argv) {
         if (quit_vorn) break;
         got_highscore = check_highscore(Player.score);
     }
+    // A display that could not be rebuilt (settings screen) ends the program as a failure.
+    const int status = screen ? 0 : 1;
     shut_down();
-    return 0;
+    return status;
 }
