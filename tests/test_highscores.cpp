@@ -1,5 +1,6 @@
 // High scores: placing a score, the name entry, the table screen, and the 66-byte vorn.hi with
 // writes that fail midway.
+#include "screen_test.h"
 #include "frontend/highscores.h"
 #include "game/main.h"
 #include "platform/config.h"
@@ -36,29 +37,16 @@ std::vector<std::string> names() {
     return out;
 }
 
-class HighScores : public ::testing::Test {
+class HighScores : public testsupport::ScreenTest {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        zoom = 0;
-        full_screen = 0;
-        ASSERT_EQ(init_screen(), 0);
-    }
-    static void TearDownTestSuite() {
-        SDL_Quit();
-        screen = nullptr;
-        fscreen = nullptr;
-    }
     void SetUp() override {
-        resetdefault_controls();
-        quit_vorn = 0;
+        ScreenTest::SetUp();
         got_highscore = 0;
         set_table({600, 500, 400, 300, 200, 100}, {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"});
     }
     void TearDown() override {
-        script_reset();
+        ScreenTest::TearDown();
         set_write_fault(-1, false);
-        quit_vorn = 0;
         got_highscore = 0;
     }
     void play(const std::string& script) {

@@ -1,5 +1,6 @@
 // Title menu: the sine tables, the scroll line, the high-score timer, the entries, themes,
 // touch, and leaving.
+#include "screen_test.h"
 #include "frontend/highscores.h"
 #include "frontend/menu.h"
 #include "frontend/password.h"
@@ -17,22 +18,10 @@
 
 namespace {
 
-class MenuScreen : public ::testing::Test {
+class MenuScreen : public testsupport::ScreenTest {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        zoom = 0;
-        full_screen = 0;
-        ASSERT_EQ(init_screen(), 0);
-    }
-    static void TearDownTestSuite() {
-        SDL_Quit();
-        screen = nullptr;
-        fscreen = nullptr;
-    }
     void SetUp() override {
-        resetdefault_controls();
-        quit_vorn = 0;
+        ScreenTest::SetUp();
         curr_map = 1;
         got_highscore = 0;
         gfx_scheme = 0;
@@ -40,8 +29,7 @@ class MenuScreen : public ::testing::Test {
         Player = PlayerRecord{};
     }
     void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
+        ScreenTest::TearDown();
         got_highscore = 0;
         gfx_scheme = 0;
         memcpy(last_pw, "AAAA", 5);

@@ -1,5 +1,6 @@
 // Passwords: the table, CONTINUE's lookup, letter editing, the password screen with its cheat
 // codes (by button and by touch), and the level chooser.
+#include "screen_test.h"
 #include "frontend/password.h"
 #include "game/main.h"
 #include "platform/control.h"
@@ -18,29 +19,16 @@ namespace {
 const char* const kCheats[4] = {"BIRK", "FUMO", "GADE", "HWIP"};
 
 // The password screen and the level chooser on a headless screen, fed by a script.
-class PasswordScreen : public ::testing::Test {
+class PasswordScreen : public testsupport::ScreenTest {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        zoom = 0;
-        full_screen = 0;
-        ASSERT_EQ(init_screen(), 0);
-    }
-    static void TearDownTestSuite() {
-        SDL_Quit();
-        screen = nullptr;
-        fscreen = nullptr;
-    }
     void SetUp() override {
-        resetdefault_controls();
-        quit_vorn = 0;
+        ScreenTest::SetUp();
         curr_map = 1;
         classic_mode = 0;
         Player = PlayerRecord{};
     }
     void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
+        ScreenTest::TearDown();
         classic_mode = 0;
         Player = PlayerRecord{};
     }

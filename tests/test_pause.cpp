@@ -1,5 +1,6 @@
 // Pause screen: the choices with one and with more lives, PAUSE, touch and quit.
 #define VORN_NO_PAUSE_ALIAS
+#include "screen_test.h"
 #include "frontend/pause.h"
 #include "game/main.h"
 #include "platform/control.h"
@@ -12,27 +13,14 @@
 
 namespace {
 
-class PauseScreen : public ::testing::Test {
+class PauseScreen : public testsupport::ScreenTest {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        zoom = 0;
-        full_screen = 0;
-        ASSERT_EQ(init_screen(), 0);
-    }
-    static void TearDownTestSuite() {
-        SDL_Quit();
-        screen = nullptr;
-        fscreen = nullptr;
-    }
     void SetUp() override {
-        resetdefault_controls();
-        quit_vorn = 0;
+        ScreenTest::SetUp();
         curr_map = 5;
     }
     void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
+        ScreenTest::TearDown();
         curr_map = 1;
     }
 };

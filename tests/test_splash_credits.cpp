@@ -1,5 +1,6 @@
 // Splash screen and credits roll: how each one ends, the logo's and the mascot's motion, and
 // the roll's lines and layering.
+#include "screen_test.h"
 #include "frontend/menu.h"
 #include "frontend/opensourcescreen.h"
 #include "frontend/splash.h"
@@ -19,27 +20,8 @@
 
 namespace {
 
-class FrontScreen : public ::testing::Test {
+class FrontScreen : public testsupport::ScreenTest {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        zoom = 0;
-        full_screen = 0;
-        ASSERT_EQ(init_screen(), 0);
-    }
-    static void TearDownTestSuite() {
-        SDL_Quit();
-        screen = nullptr;
-        fscreen = nullptr;
-    }
-    void SetUp() override {
-        resetdefault_controls();
-        quit_vorn = 0;
-    }
-    void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
-    }
     void play(const std::string& script, int limit) {
         ASSERT_TRUE(script_load_text(script.c_str())) << script_error();
         script_set_frame_limit(limit);
