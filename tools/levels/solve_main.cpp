@@ -1,12 +1,14 @@
 // vornsolve: finds a winning move sequence for levels and checks recorded ones.
 //
-//   vornsolve [--record] [--timeline] [--seconds N] [--states N] SOURCE_OR_DIR...
+//   vornsolve [--record] [--timeline] [--script FRAME] [--seconds N] [--states N] SOURCE_OR_DIR...
 //
 // For every level it prints the solver's result (solution length, states searched, dead ends)
 // and whether the recorded solution wins with enough time left. --record writes the solver's
 // solution into the source when the level has no recorded one or the recorded one fails.
 // --timeline prints, for the recorded solution, the frame of play in which each key press is
 // taken (the player is standing again six frames after a step, plus five per push).
+// --script FRAME prints the recorded solution as scripted-mode lines ("<frame> press <key>"),
+// with FRAME the script frame of the level's first frame of play.
 #include "level.h"
 #include "levelinfo.h"
 #include "rules.h"
@@ -21,11 +23,13 @@ using namespace vornlv;
 
 int main(int argc, char** argv) {
     bool record = false, timeline = false;
+    int script_start = -1;
     SolveOptions opt;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--record")) record = true;
         else if (!std::strcmp(argv[i], "--timeline")) timeline = true;
+        else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script_start = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) opt.max_seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--states") && i + 1 < argc) opt.max_states = std::strtoull(argv[++i], nullptr, 10);
         else {
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
         }
     }
     if (sources.empty()) {
-        std::fprintf(stderr, "usage: %s [--record] [--timeline] [--seconds N] [--states N] SOURCE_OR_DIR...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--record] [--timeline] [--script FRAME] [--seconds N] [--states N] SOURCE_OR_DIR...\n", argv[0]);
         return 2;
     }
     int bad = 0;
@@ -48,6 +52,14 @@ int main(int argc, char** argv) {
         if (!load_source(path, lv, err) || !check_level(lv, err)) {
             std::printf("%s: %s\n", path.c_str(), err.c_str());
             bad++;
+            continue;
+        }
+        if (script_start >= 0) {
+            // Only the script: one press per step, in the frame the player stands again.
+            static const char* keys[] = {"", "up", "down", "left", "right"};
+            std::printf("# %s %s\n", lv.name.c_str(), lv.title.c_str());
+            for (auto& k : key_timeline(lv, lv.solution))
+                std::printf("%d press %s\n", script_start + k.first, keys[char_dir(k.second)]);
             continue;
         }
         SolveResult r = solve(lv, opt);

@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
             }
             rows.push_back(row);
         }
+        if (rows.empty()) continue;
         if (!table.empty()) table += "\n";
+        table += is_classic(rows[0].level.name) ? "### Classic set\n\n" : "### Normal play\n\n";
         table += level_table(rows);
     }
     if (update.empty()) {
