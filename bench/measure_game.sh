@@ -24,7 +24,7 @@ echo "start-up to the first frame and out again: $(sort -n startup.txt | sed -n 
 if [ -x "$root/build/tests/games/test_whole_game" ]; then
   VORN_WHOLE_GAME_KEEP="$work/keep" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$root/build/tests/games/test_whole_game" --gtest_filter='*Normal*' > /dev/null 2>&1 || true
-  script=$(find "$work/keep" -name game.script | head -1)
+  script=$(find "$work/keep" -name run.script | head -1)
   if [ -n "$script" ]; then
     rm -f vorn.hi vorn.cfg
     /usr/bin/time -f "%M" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VORN_SCRIPT="$script" \

@@ -15,12 +15,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <cstdint>
 #include <unordered_set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -132,30 +130,6 @@ int step_frames(Board b, const std::vector<int>& moves, size_t i) {
 
 // --- running the program -----------------------------------------------------------------
 
-int run_game(const testsupport::TempDir& dir, const std::string& script, std::string* output) {
-    {
-        std::ofstream out(dir.file("run.script"));
-        out << script;
-    }
-    const std::string cmd = "cd '" + dir.path() +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver VORN_SCRIPT=run.script "
-                            "timeout -s KILL 120 '" VORN_GAME_DIR "/vorn' > run.log 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream in(dir.file("run.log"));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *output = ss.str();
-    return rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string config_value(const std::string& path, const std::string& key) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-    return "";
-}
-
 TEST(PlayRun, Level1IsPlayedToItsLevelWonScreen) {
     ASSERT_TRUE(std::filesystem::exists(VORN_GAME_DIR "/vorn"));
 
@@ -204,12 +178,14 @@ TEST(PlayRun, Level1IsPlayedToItsLevelWonScreen) {
     s << frame + 8 << " quit\n";
 
     testsupport::TempDir dir;
-    std::filesystem::create_directory_symlink(VORN_GAME_DIR "/data", dir.file("data"));
-    std::string output;
-    EXPECT_EQ(run_game(dir, s.str(), &output), 0) << output;
+    // Without sound the splash screen waits for START instead of the end of its tune.
+    const testsupport::ProgramRun run =
+        testsupport::run_program(dir, s.str(), "SDL_AUDIODRIVER=no-such-driver");
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     for (const char* shot : {"start1.bmp", "play.bmp", "won.bmp", "start2.bmp"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(shot))) << shot << " was not presented\n" << output;
-    EXPECT_EQ(config_value(dir.file("vorn.cfg"), "last_pw"), std::string(pw[1], 4))
+    EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "last_pw"), std::string(pw[1], 4))
         << "the level-2 start screen was not reached\n" << s.str();
     EXPECT_NE(testsupport::read_bytes(dir.file("won.bmp")), testsupport::read_bytes(dir.file("play.bmp")));
 

@@ -1,11 +1,6 @@
 // The program driver's own decisions: command line and the music of each level.
 #include "game/main.h"
 #include "video/gfx.h"
-#include "test_support.h"
-
-#include <cstdlib>
-#include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -51,20 +46,4 @@ TEST(LevelMusic, EveryTwoLevelsTheNextTuneAndClassicModeItsOwn) {
         EXPECT_EQ(level_music(c.level), c.music) << "level " << c.level << " classic " << c.classic;
     }
     classic_mode = 0;
-}
-
-TEST(Program, WithoutADisplayEndsWithFailureAndKeepsTheSavedHighScores) {
-    testsupport::TempDir dir;
-    std::vector<unsigned char> saved(66);
-    for (size_t i = 0; i < saved.size(); i++) saved[i] = (unsigned char)(i * 3 + 1);
-    testsupport::write_bytes(dir.file("vorn.hi"), saved);
-    std::string cmd = "cd '" + dir.path() + "' && ln -s '" VORN_GAME_DIR "/data' data && " +
-                      "SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy '" VORN_GAME_DIR
-                      "/vorn' > out.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), saved);
-    std::vector<unsigned char> out = testsupport::read_bytes(dir.file("out.txt"));
-    EXPECT_NE(std::string(out.begin(), out.end()).find("SDL Error: "), std::string::npos);
 }

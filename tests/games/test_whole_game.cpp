@@ -26,7 +26,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -192,32 +191,6 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
     return s.str();
 }
 
-int run_game(const testsupport::TempDir& dir, const std::string& script) {
-    {
-        std::ofstream out(dir.file("game.script"));
-        out << script;
-    }
-    const std::string cmd = "cd '" + dir.path() +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VORN_SCRIPT=game.script "
-                            "timeout -s KILL 300 '" VORN_GAME_DIR "/vorn' > run.log 2>&1";
-    const int rc = std::system(cmd.c_str());
-    return rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string config_value(const std::string& path, const std::string& key) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-    return "";
-}
 
 struct HiEntry {
     int score;
@@ -250,17 +223,15 @@ void play_whole_game(bool classic) {
     const std::set<int> scores = possible_scores(levels);
 
     testsupport::TempDir dir;
-    std::filesystem::create_directory_symlink(VORN_GAME_DIR "/data", dir.file("data"));
-    const int status = run_game(dir, script);
-    const std::string log = read_text(dir.file("run.log"));
-    EXPECT_EQ(status, 0) << log;
+    const testsupport::ProgramRun run = testsupport::run_program(dir, script, "", 300);
+    EXPECT_EQ(run.status, 0) << run.output;
 
     for (const std::string& shot : shots.wanted)
         EXPECT_TRUE(std::filesystem::exists(dir.file(shot))) << shot << " was not presented";
     EXPECT_FALSE(std::filesystem::exists(dir.file(shots.astray)))
         << "the program was still running when the script had ended: the run went astray";
     // The level-48 start screen stored its password; the program saves it when it ends.
-    EXPECT_EQ(config_value(dir.file("vorn.cfg"), "last_pw"), std::string(pw[47], 4));
+    EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "last_pw"), std::string(pw[47], 4));
 
     const std::vector<HiEntry> table = read_hi(dir.file("vorn.hi"));
     ASSERT_EQ(table.size(), 6u) << "vorn.hi is not a high-score file";

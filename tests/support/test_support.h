@@ -31,5 +31,20 @@ class ChangeDir {
 
 void write_bytes(const std::string& path, const std::vector<unsigned char>& data);
 std::vector<unsigned char> read_bytes(const std::string& path);
+std::string read_text(const std::string& path);
+
+// The value of `key` in a key=value file such as vorn.cfg ("" when it is not there).
+std::string config_value(const std::string& path, const std::string& key);
+
+struct ProgramRun {
+    int status = -1;    // exit status; 137 when it had to be killed, -1 when it could not run
+    std::string output; // what it printed
+};
+
+// Runs the built game headless in `dir` (given a `data` link to the built archives) with
+// `script` as its scripted input. `env` adds or overrides environment variables
+// ("SDL_AUDIODRIVER=none X=1"); the program is killed after `timeout_seconds`.
+ProgramRun run_program(const TempDir& dir, const std::string& script, const std::string& env = "",
+                       int timeout_seconds = 120);
 
 } // namespace testsupport
