@@ -475,6 +475,8 @@ struct LevelCase {
     std::string name; // file name without extension
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.set << "/" << c.name; }
+
 std::vector<LevelCase> all_levels() {
     std::vector<LevelCase> out;
     char buf[32];
