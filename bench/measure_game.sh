@@ -23,8 +23,8 @@ echo "start-up to the first frame and out again: $(sort -n startup.txt | sed -n 
 # A whole game, scripted by the whole-game test (which keeps its script on request).
 if [ -x "$root/build/tests/games/test_whole_game" ]; then
   VORN_WHOLE_GAME_KEEP="$work/keep" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    "$root/build/tests/games/test_whole_game" --gtest_filter='*Normal*' > /dev/null 2>&1 || true
-  script=$(find "$work/keep" -name run.script | head -1)
+    "$root/build/tests/games/test_whole_game" --gtest_filter='*AllLevels*' > /dev/null 2>&1 || true
+  script=$(find "$work/keep" -name run.script 2> /dev/null | head -1 || true)
   if [ -n "$script" ]; then
     rm -f vorn.hi vorn.cfg
     /usr/bin/time -f "%M" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VORN_SCRIPT="$script" \
