@@ -3,7 +3,9 @@
 # Arguments are passed on to the game ("-zoom 2", "-debug").
 source "$(dirname "$0")/scripts/setup.sh"
 vorn_install_missing
-vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+vorn_configure "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the game and its data: the tests and benchmarks are test.sh's and bench.sh's.
+cmake --build "$VORN_BUILD" -j"$(nproc)" --target vorn game_data
 # The game runs in play/: data/ points at the built archives, and vorn.cfg and vorn.hi
 # written there survive rebuilds and clean builds.
 mkdir -p "$VORN_ROOT/play"

@@ -25,10 +25,15 @@ vorn_install_missing() {
   fi
 }
 
-vorn_build() {
+vorn_configure() {
   local dir=$1; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$VORN_ROOT" -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j"$(nproc)"
+}
+
+# vorn_build DIR [CMAKE_ARGS...]: configure once, then build everything.
+vorn_build() {
+  vorn_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
 }
