@@ -37,13 +37,17 @@ constexpr int kFrameBytes = 640 * 480 * 2; // 614,400
 // ---- the world a frame of play is drawn from ---------------------------------------------
 
 bool world_ready = false;
-bool world_from_game = false; // init_vorn ran on the built game data
+bool world_from_game = false;       // init_vorn ran on the built game data
 std::vector<SDL_Surface*> standins; // surfaces made here, freed on tear-down
 
-uint16_t rgb(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+uint16_t rgb(int r, int g, int b) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
 constexpr uint16_t kKey = 0xF81F; // magenta in 5-6-5
 
-SDL_Surface* new565(int w, int h) { return SDL_CreateRGBSurface(0, w, h, 16, 0xF800, 0x07E0, 0x001F, 0); }
+SDL_Surface* new565(int w, int h) {
+    return SDL_CreateRGBSurface(0, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
 void put(SDL_Surface* s, int x, int y, uint16_t v) {
     reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = v;
 }
@@ -57,16 +61,20 @@ SDL_Surface* standin(SDL_Surface* s) {
 }
 
 // A 16 x 16 tile with a light top-left edge, a dark bottom-right edge and some texture.
-void draw_tile(SDL_Surface* s, int ox, int oy, uint16_t base, uint16_t light, uint16_t dark, unsigned seed,
-               int holes) {
+void draw_tile(SDL_Surface* s, int ox, int oy, uint16_t base, uint16_t light, uint16_t dark,
+               unsigned seed, int holes) {
     std::mt19937 rng(seed);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             uint16_t v = base;
-            if (x == 0 || y == 0) v = light;
-            else if (x == 15 || y == 15) v = dark;
-            else if (rng() % 7 == 0) v = dark;
-            else if (rng() % 11 == 0) v = light;
+            if (x == 0 || y == 0)
+                v = light;
+            else if (x == 15 || y == 15)
+                v = dark;
+            else if (rng() % 7 == 0)
+                v = dark;
+            else if (rng() % 11 == 0)
+                v = light;
             if (holes && static_cast<int>(rng() % 16) < holes) v = kKey;
             put(s, ox + x, oy + y, v);
         }
@@ -80,8 +88,9 @@ SDL_Surface* make_font(int cell, int cells, bool row) {
         const int ox = row ? c * cell : 0, oy = row ? 0 : c * cell;
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
-                bool ink = (x == cell / 4 || y == cell / 4 || x == cell - 2 || (x + y + c) % 5 == 0) && x < cell - 1 &&
-                           y < cell - 1 && rng() % 3;
+                bool ink =
+                    (x == cell / 4 || y == cell / 4 || x == cell - 2 || (x + y + c) % 5 == 0) &&
+                    x < cell - 1 && y < cell - 1 && rng() % 3;
                 put(s, ox + x, oy + y, ink ? rgb(255, 255 - 4 * y, 200) : kKey);
             }
     }
@@ -92,16 +101,18 @@ void make_standin_pictures() {
     if (!tiles) {
         SDL_Surface* s = standin(new565(144, 64));
         SDL_FillRect(s, nullptr, kKey);
-        const uint16_t base[9] = {rgb(150, 120, 90), rgb(120, 120, 140), rgb(90, 140, 90), rgb(140, 100, 60),
-                                  rgb(60, 100, 140), rgb(170, 170, 60), rgb(60, 170, 170), rgb(170, 60, 170),
-                                  rgb(200, 200, 220)};
+        const uint16_t base[9] = {rgb(150, 120, 90), rgb(120, 120, 140), rgb(90, 140, 90),
+                                  rgb(140, 100, 60), rgb(60, 100, 140),  rgb(170, 170, 60),
+                                  rgb(60, 170, 170), rgb(170, 60, 170),  rgb(200, 200, 220)};
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 9; ++col) {
                 const uint16_t b = base[(row * 3 + col) % 9];
-                const int holes = row == 2 ? (col % 9) + 2 : row == 3 ? col * 3 : 0; // explosions, dissolves
+                const int holes = row == 2   ? (col % 9) + 2
+                                  : row == 3 ? col * 3
+                                             : 0; // explosions, dissolves
                 if (row == 3 && col > 3) continue;
-                draw_tile(s, col * 16, row * 16, b, static_cast<uint16_t>(b | 0x8410), static_cast<uint16_t>((b >> 1) & 0x7BEF),
-                          row * 16 + col, holes);
+                draw_tile(s, col * 16, row * 16, b, static_cast<uint16_t>(b | 0x8410),
+                          static_cast<uint16_t>((b >> 1) & 0x7BEF), row * 16 + col, holes);
             }
         tiles = tiles1 = keyed(s);
     }
@@ -109,12 +120,15 @@ void make_standin_pictures() {
         SDL_Surface* s = standin(new565(512, 64));
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 512; ++x)
-                put(s, x, y, rgb(10 + (x / 16) * 2, 20 + ((x + y) & 15), 40 + (y / 16) * 10 + ((x ^ y) & 7)));
+                put(s, x, y,
+                    rgb(10 + (x / 16) * 2, 20 + ((x + y) & 15),
+                        40 + (y / 16) * 10 + ((x ^ y) & 7)));
         tiles_back = s;
     }
     if (!tiles_backcurrent) {
         const SDL_PixelFormat* f = screen->format;
-        tiles_backcurrent = standin(SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask));
+        tiles_backcurrent = standin(SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask,
+                                                         f->Gmask, f->Bmask, f->Amask));
     }
     if (!top) {
         SDL_Surface* s = standin(new565(320, 48));
@@ -128,7 +142,9 @@ void make_standin_pictures() {
     if (!anim) {
         SDL_Surface* s = standin(new565(64, 16));
         SDL_FillRect(s, nullptr, kKey);
-        for (int f = 0; f < 4; ++f) draw_tile(s, f * 16, 0, rgb(230, 200, 80), rgb(255, 240, 160), rgb(40, 20, 10), 99 + f, 5);
+        for (int f = 0; f < 4; ++f)
+            draw_tile(s, f * 16, 0, rgb(230, 200, 80), rgb(255, 240, 160), rgb(40, 20, 10), 99 + f,
+                      5);
         anim = keyed(s);
     }
     if (!font_small) font_small = standin(make_font(8, 50, true));
@@ -139,7 +155,8 @@ void make_standin_pictures() {
 // and holes.
 void make_standin_level() {
     for (auto& row : Map)
-        for (auto& c : row) c = MapCell{};
+        for (auto& c : row)
+            c = MapCell{};
     std::mt19937 rng(2024);
     for (int row = 1; row <= 12; ++row)
         for (int col = 1; col <= 20; ++col) {
@@ -147,7 +164,8 @@ void make_standin_level() {
             const unsigned k = rng() % 12;
             if (k == 0) continue; // hole
             c.variant = k >= 9 ? 2 : 1;
-            c.kind = c.variant == 2 ? static_cast<int>(1 + rng() % 4) : static_cast<int>(1 + rng() % 5);
+            c.kind =
+                c.variant == 2 ? static_cast<int>(1 + rng() % 4) : static_cast<int>(1 + rng() % 5);
             c.tile = c.variant == 2 ? 5 + c.kind : c.kind;
         }
     Map[3][4] = MapCell{5, 2, 0, 1, TILE_TELEPORT, 0};
@@ -185,8 +203,10 @@ void ensure_world() {
     tiles = tiles1;
     srand(7);
     setup_backgroundpattern();
-    benchmark::AddCustomContext("pictures", had_pictures ? "game data" : "stand-ins made by the benchmark");
-    benchmark::AddCustomContext("level", real_level ? "level 7 of the game data" : "stand-in board");
+    benchmark::AddCustomContext("pictures",
+                                had_pictures ? "game data" : "stand-ins made by the benchmark");
+    benchmark::AddCustomContext("level",
+                                real_level ? "level 7 of the game data" : "stand-in board");
     Player = PlayerRecord{};
     Player.score = 1234;
     Player.lives = 6;
@@ -219,8 +239,10 @@ void tear_down_world() {
 
 // Keeps a steady load of effects: four dissolves and two explosions at fixed stages.
 void set_effects() {
-    for (auto& d : dissolve) d = Dissolve{};
-    for (int& e : explosions) e = -1;
+    for (auto& d : dissolve)
+        d = Dissolve{};
+    for (int& e : explosions)
+        e = -1;
     add_dissolve(3, 5);
     add_dissolve(8, 2);
     add_dissolve(12, 9);
@@ -254,13 +276,15 @@ void set_sheet_rle(bool rle) {
 }
 
 // Back to the keys the game itself uses.
-void restore_sheet_keys() { set_sheet_rle(false); }
-
+void restore_sheet_keys() {
+    set_sheet_rle(false);
+}
 
 void BM_memcpy_frame(benchmark::State& state) {
     std::vector<uint8_t> src(kFrameBytes), dst(kFrameBytes);
     std::mt19937 rng(1);
-    for (auto& b : src) b = static_cast<uint8_t>(rng());
+    for (auto& b : src)
+        b = static_cast<uint8_t>(rng());
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), kFrameBytes);
         benchmark::DoNotOptimize(dst.data());
@@ -272,11 +296,11 @@ void BM_memcpy_frame(benchmark::State& state) {
 // With VORN_BENCH_FRAMES set to a directory, the frames the filters scaled are saved there as
 // BMPs (<benchmark>.bmp, and play_frame.bmp for the source), for looking at.
 void save_frame(SDL_Surface* s, const std::string& name) {
-    if (const char* dir = std::getenv("VORN_BENCH_FRAMES")) SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
+    if (const char* dir = std::getenv("VORN_BENCH_FRAMES"))
+        SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
 }
 
-template <void (*Filter)()>
-void BM_filter(benchmark::State& state) {
+template <void (*Filter)()> void BM_filter(benchmark::State& state) {
     ensure_world();
     draw_play_frame();
     save_frame(screen, "play_frame");
@@ -300,7 +324,8 @@ void BM_Scale2X_noise(benchmark::State& state) {
     std::mt19937 rng(4);
     SDL_LockSurface(screen);
     for (int y = 0; y < screen->h; ++y)
-        for (int x = 0; x < screen->w; ++x) put(screen, x, y, colours[rng() & 3]);
+        for (int x = 0; x < screen->w; ++x)
+            put(screen, x, y, colours[rng() & 3]);
     SDL_UnlockSurface(screen);
     for (auto _ : state) {
         Scale2X();
@@ -381,15 +406,19 @@ void BM_cell_blits(benchmark::State& state) {
         for (SDL_Surface* c : cells)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
-                    used[reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch)[x]] = true;
+                    used[reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(c->pixels) +
+                                                           y * c->pitch)[x]] = true;
         Uint32 key = 0;
-        while (used[key]) ++key;
-        for (SDL_Surface* c : cells) SDL_SetColorKey(c, SDL_SRCCOLORKEY, key);
+        while (used[key])
+            ++key;
+        for (SDL_Surface* c : cells)
+            SDL_SetColorKey(c, SDL_SRCCOLORKEY, key);
     }
     SDL_SetColorKey(tiles, SDL_SRCCOLORKEY | (how == 0 ? SDL_RLEACCEL : 0), kKey);
     for (auto _ : state) {
         for (int i = 0; i < 240; ++i) {
-            SDL_Rect to{static_cast<Sint16>((i % 20) * 16), static_cast<Sint16>(48 + (i / 20) * 16), 16, 16};
+            SDL_Rect to{static_cast<Sint16>((i % 20) * 16), static_cast<Sint16>(48 + (i / 20) * 16),
+                        16, 16};
             if (how <= 1) {
                 SDL_Rect from{static_cast<Sint16>((i % 5) * 16), 0, 16, 16};
                 SDL_UpperBlit(tiles, &from, screen, &to);
@@ -399,7 +428,8 @@ void BM_cell_blits(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    for (SDL_Surface* c : cells) SDL_FreeSurface(c);
+    for (SDL_Surface* c : cells)
+        SDL_FreeSurface(c);
     restore_sheet_keys();
 }
 
@@ -438,11 +468,13 @@ void BM_load_archives(benchmark::State& state) {
         }
         state.PauseTiming();
         pictures = 0;
-        for (SDL_Surface* s : {icon, tiles1, tiles2, classic_tiles, tiles_back, top, font_large, font_small,
-                               font_medium, anim, vornmenu, paused, gameover, letsgo, raster, scoreboard})
+        for (SDL_Surface* s :
+             {icon, tiles1, tiles2, classic_tiles, tiles_back, top, font_large, font_small,
+              font_medium, anim, vornmenu, paused, gameover, letsgo, raster, scoreboard})
             pictures += s != nullptr;
         effects = 0;
-        for (Mix_Chunk* c : sfxs) effects += c != nullptr;
+        for (Mix_Chunk* c : sfxs)
+            effects += c != nullptr;
         intro = music[0] != nullptr;
         freestuff();
         closeArchives();
@@ -485,7 +517,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             if (!median && !single) continue;
-            const double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            const double seconds =
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             const std::string name = r.run_name.str();
             if (!times_.count(name)) order_.push_back(name);
             times_[name] = seconds;
@@ -495,16 +528,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto base = times_.find("BM_memcpy_frame");
         if (base == times_.end() || base->second <= 0) return;
         static const std::map<std::string, double> goals = {
-            {"BM_zoom2", 1.0},      {"BM_Scanline2x", 1.0}, {"BM_Scale2X", 3.2}, {"BM_Scale2X_noise", 3.2},
-            {"BM_Bilinear2", 5.0},  {"BM_antiAlias2", 5.0}, {"BM_play_frame", 6.0}};
-        std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us):\n", base->second * 1e6);
+            {"BM_zoom2", 1.0},         {"BM_Scanline2x", 1.0}, {"BM_Scale2X", 3.2},
+            {"BM_Scale2X_noise", 3.2}, {"BM_Bilinear2", 5.0},  {"BM_antiAlias2", 5.0},
+            {"BM_play_frame", 6.0}};
+        std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us):\n",
+                    base->second * 1e6);
         std::printf("%-24s %10s %8s %6s\n", "benchmark", "time us", "ratio", "goal");
         for (const std::string& name : order_) {
             const double t = times_.at(name);
             auto g = goals.find(name);
             char goal[32] = "";
             if (g != goals.end())
-                std::snprintf(goal, sizeof goal, "%4.1f %s", g->second, t / base->second <= g->second ? "ok" : "OVER");
+                std::snprintf(goal, sizeof goal, "%4.1f %s", g->second,
+                              t / base->second <= g->second ? "ok" : "OVER");
             std::printf("%-24s %10.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second, goal);
         }
     }

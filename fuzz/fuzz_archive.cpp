@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (header) {
         // Every name the header mentions within its block, and a few fixed ones.
         int headersize = gp_zda_headersize(header);
-        for (int at = ZDA_PREAMBLE; at + ZDA_ENTRY <= headersize && at < 12 + 52 * 64; at += ZDA_ENTRY) {
+        for (int at = ZDA_PREAMBLE; at + ZDA_ENTRY <= headersize && at < 12 + 52 * 64;
+             at += ZDA_ENTRY) {
             char name[ZDA_NAME + 1];
             memcpy(name, header + at, ZDA_NAME);
             name[ZDA_NAME] = 0;
@@ -52,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    for (const char* name : {"vorn-title.bmp", "a", ""}) free(loadZDAFile(ARCHIVE_GFX, name, "", nullptr));
+    for (const char* name : {"vorn-title.bmp", "a", ""})
+        free(loadZDAFile(ARCHIVE_GFX, name, "", nullptr));
     closeArchives();
 
     for (auto& row : Map)
-        for (MapCell& c : row) c = MapCell{};
+        for (MapCell& c : row)
+            c = MapCell{};
     parse_level(data, size > (size_t)INT32_MAX ? INT32_MAX : (int)size);
     return 0;
 }

@@ -20,16 +20,20 @@ using testsupport::write_bytes;
 
 namespace {
 
-std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<unsigned char> pattern(size_t n, unsigned seed) {
     std::vector<unsigned char> v(n);
-    for (size_t i = 0; i < n; i++) v[i] = (unsigned char)((i * 7 + seed * 13 + (i >> 5)) & 0xFF);
+    for (size_t i = 0; i < n; i++)
+        v[i] = (unsigned char)((i * 7 + seed * 13 + (i >> 5)) & 0xFF);
     return v;
 }
 
 void put32(std::vector<unsigned char>& a, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; k++) a[at + k] = (unsigned char)(v >> (8 * k));
+    for (int k = 0; k < 4; k++)
+        a[at + k] = (unsigned char)(v >> (8 * k));
 }
 
 // A temporary working directory holding data/ with the given archives.
@@ -93,7 +97,8 @@ TEST(MemberName, StripsUpToTheFirstSeparator) {
         {"a\\b/c.bmp", "c.bmp"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_STREQ(zda_member_name(c.path), c.member) << c.path;
+    for (const Case& c : cases)
+        EXPECT_STREQ(zda_member_name(c.path), c.member) << c.path;
 }
 
 TEST_F(ArchiveDir, ReadsMembersByNameAndExtension) {
@@ -195,7 +200,8 @@ TEST_F(ArchiveDir, RecordedSizeBoundsTheInflatedData) {
 }
 
 TEST_F(ArchiveDir, DamagedArchivesYieldNullAndNothingElse) {
-    const std::vector<unsigned char> good = zda_build({{"a", pattern(400, 2)}, {"b", pattern(50, 4)}});
+    const std::vector<unsigned char> good =
+        zda_build({{"a", pattern(400, 2)}, {"b", pattern(50, 4)}});
     const size_t entry0 = ZDA_PREAMBLE, entry1 = ZDA_PREAMBLE + ZDA_ENTRY;
     struct Case {
         const char* what;
@@ -215,8 +221,8 @@ TEST_F(ArchiveDir, DamagedArchivesYieldNullAndNothingElse) {
         {"negative header size", [](auto& a) { put32(a, 8, 0x80000000u); }, false, false, false},
         {"count beyond the header block", [](auto& a) { put32(a, 4, 1000000); }, true, true, true},
         {"count negative", [](auto& a) { put32(a, 4, 0xFFFFFFFFu); }, true, false, false},
-        {"header cuts the second entry",
-         [&](auto& a) { put32(a, 8, (uint32_t)(entry1 + 20)); }, true, false, false},
+        {"header cuts the second entry", [&](auto& a) { put32(a, 8, (uint32_t)(entry1 + 20)); },
+         true, false, false},
         {"truncated data", [](auto& a) { a.resize(a.size() - 10); }, true, true, false},
         {"data offset past the end", [&](auto& a) { put32(a, entry1 + 48, 0x7FFFFFF0u); }, true,
          true, false},
@@ -233,11 +239,12 @@ TEST_F(ArchiveDir, DamagedArchivesYieldNullAndNothingElse) {
          [&](auto& a) {
              size_t hs = (size_t)zda_read32(&a[8]);
              size_t csize = (size_t)gp_zda_csize(a.data(), "a");
-             for (size_t i = hs + 2; i < hs + csize; i++) a[i] ^= 0x5A;
+             for (size_t i = hs + 2; i < hs + csize; i++)
+                 a[i] ^= 0x5A;
          },
          true, false, true},
-        {"name without terminator",
-         [&](auto& a) { memset(&a[entry0], 'a', ZDA_NAME); }, true, false, true},
+        {"name without terminator", [&](auto& a) { memset(&a[entry0], 'a', ZDA_NAME); }, true,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,7 +293,8 @@ TEST(Uncompress, ReportsBytesProduced) {
 }
 
 TEST(ArchiveTool, BuildAndParseRoundTrip) {
-    std::vector<ZdaMember> in = {{"one", pattern(10, 1)}, {"two", pattern(100000, 2)}, {"three", bytes("3")}};
+    std::vector<ZdaMember> in = {
+        {"one", pattern(10, 1)}, {"two", pattern(100000, 2)}, {"three", bytes("3")}};
     std::vector<unsigned char> arc = zda_build(in);
     EXPECT_EQ(arc, zda_build(in)); // deterministic
     std::vector<ZdaMember> out = zda_parse(arc);

@@ -38,12 +38,13 @@ class Assets : public ::testing::Test {
     void SetUp() override {
         script_reset();
         std::vector<ZdaMember> m;
-        const char* plain[] = {"icon.bmp", "vorn-tiles-1.bmp", "vorn-tiles-2.bmp",
+        const char* plain[] = {"icon.bmp",         "vorn-tiles-1.bmp",  "vorn-tiles-2.bmp",
                                "vorn-tiles-0.bmp", "vorn-texturen.bmp", "fontbig.bmp",
-                               "fontsmall.bmp", "fontmedium.bmp", "vorn-anim.bmp",
-                               "trans16x16.bmp", "scrbrd.bmp"};
+                               "fontsmall.bmp",    "fontmedium.bmp",    "vorn-anim.bmp",
+                               "trans16x16.bmp",   "scrbrd.bmp"};
         int n = 1;
-        for (const char* name : plain) m.push_back({name, bmp(8 * n++, 8, 10, 20, 30)});
+        for (const char* name : plain)
+            m.push_back({name, bmp(8 * n++, 8, 10, 20, 30)});
         // Themed pictures: the width tells the theme (10 base, 20 for "2", 30 for "3").
         const char* themed[] = {"vorn-gameover", "vorn-letsgo", "vorn-title", "vorn-paused",
                                 "vorn-top"};
@@ -75,7 +76,9 @@ bool keyed_magenta(SDL_Surface* s) {
 }
 
 // SDL marks RLE as wanted, and as done once the first blit has encoded it.
-bool run_length_encoded(SDL_Surface* s) { return s && (s->flags & (SDL_RLEACCELOK | SDL_RLEACCEL)); }
+bool run_length_encoded(SDL_Surface* s) {
+    return s && (s->flags & (SDL_RLEACCELOK | SDL_RLEACCEL));
+}
 
 TEST_F(Assets, ThemesPickTheirPictures) {
     struct Case {
@@ -92,7 +95,8 @@ TEST_F(Assets, ThemesPickTheirPictures) {
         EXPECT_EQ(gfx_scheme, c.scheme); // the setting itself is left alone
         SDL_Surface* themed[] = {gameover, letsgo, vornmenu, paused, top};
         if (c.width == 0) {
-            for (SDL_Surface* s : themed) EXPECT_EQ(s, nullptr);
+            for (SDL_Surface* s : themed)
+                EXPECT_EQ(s, nullptr);
             continue;
         }
         for (SDL_Surface* s : themed) {
@@ -113,7 +117,7 @@ TEST_F(Assets, PictureMemberNames) {
         bool found;
     };
     const Case cases[] = {
-        {"gfx/fontbig.bmp", true},  {"fontbig.bmp", true},     {"x\\fontbig.bmp", true},
+        {"gfx/fontbig.bmp", true},  {"fontbig.bmp", true},      {"x\\fontbig.bmp", true},
         {"a/b/fontbig.bmp", false}, {"gfx/missing.bmp", false}, {"", false},
     };
     for (const Case& c : cases) {
@@ -144,8 +148,8 @@ TEST_F(Assets, StartUpLoadsEverything) {
         EXPECT_TRUE(keyed_magenta(s));
         EXPECT_TRUE(run_length_encoded(s));
     }
-    SDL_Surface* cut_into_cells[] = {tiles1, tiles2, classic_tiles, font_large, font_small,
-                                     font_medium, anim};
+    SDL_Surface* cut_into_cells[] = {tiles1,     tiles2,      classic_tiles, font_large,
+                                     font_small, font_medium, anim};
     for (SDL_Surface* s : cut_into_cells) {
         EXPECT_TRUE(keyed_magenta(s));
         EXPECT_FALSE(run_length_encoded(s));
@@ -173,7 +177,8 @@ TEST_F(Assets, StartUpLoadsEverything) {
             EXPECT_LT(high_scores[i], high_scores[i - 1]);
         }
         bool known = false;
-        for (const char* n : score_names) known = known || strcmp(n, high_names[i]) == 0;
+        for (const char* n : score_names)
+            known = known || strcmp(n, high_names[i]) == 0;
         EXPECT_TRUE(known) << high_names[i];
     }
     // Each entry draws its score's random number first, then its name's.
@@ -185,9 +190,9 @@ TEST_F(Assets, StartUpLoadsEverything) {
         EXPECT_STREQ(high_names[i], name) << i;
     }
     freestuff();
-    for (SDL_Surface* s : {tiles1, tiles2, classic_tiles, tiles, tiles_back, tiles_backcurrent, top,
-                           font_small, font_medium, font_large, anim, vornmenu, gameover, letsgo,
-                           paused, scoreboard, raster})
+    for (SDL_Surface* s :
+         {tiles1, tiles2, classic_tiles, tiles, tiles_back, tiles_backcurrent, top, font_small,
+          font_medium, font_large, anim, vornmenu, gameover, letsgo, paused, scoreboard, raster})
         EXPECT_EQ(s, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 
@@ -217,8 +222,10 @@ TEST_F(Assets, NoVideoReportsFailure) {
     int result = init_vorn();
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
-    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
     EXPECT_NE(result, 0);
     EXPECT_EQ(out.rfind("SDL Error: ", 0), 0u) << out;
     EXPECT_EQ(screen, nullptr);

@@ -128,7 +128,8 @@ TEST_F(ConfigFile, RoundTripKeepsEverythingTheFileHolds) {
     memcpy(last_pw, "JEKM", 5);
     _gph_volume = 77;
     const int joys[7] = {10, 11, 12, 13, 14, 16, 17};
-    for (int s = 0; s < 7; s++) joy_buttons[s] = joys[s];
+    for (int s = 0; s < 7; s++)
+        joy_buttons[s] = joys[s];
     key_buttons[SLOT_UP] = 'w';
     dumpConfig();
     EXPECT_EQ(saved(), "mus_volume=30\nsfx_volume=0\ngfx_scheme=2\nlast_pw=JEKM\ngph_volume=77\n"
@@ -141,9 +142,10 @@ TEST_F(ConfigFile, RoundTripKeepsEverythingTheFileHolds) {
     EXPECT_EQ(gfx_scheme, 2);
     EXPECT_STREQ(last_pw, "JEKM");
     EXPECT_EQ(_gph_volume, 77);
-    for (int s = 0; s < 6; s++) EXPECT_EQ(joy_buttons[s], joys[s]) << "slot " << s;
-    EXPECT_EQ(joy_buttons[SLOT_SELECT], 9);      // SELECT is not stored
-    EXPECT_EQ(key_buttons[SLOT_UP], SDLK_UP);    // keys are not written
+    for (int s = 0; s < 6; s++)
+        EXPECT_EQ(joy_buttons[s], joys[s]) << "slot " << s;
+    EXPECT_EQ(joy_buttons[SLOT_SELECT], 9);   // SELECT is not stored
+    EXPECT_EQ(key_buttons[SLOT_UP], SDLK_UP); // keys are not written
 }
 
 // One reading rule per row: the file's text and what it leaves in the settings.
@@ -173,8 +175,10 @@ TEST_P(ConfigReading, FileGivesValues) {
     }
 }
 
-#define DJ {0, 4, 2, 6, 15, 13}
-#define DK {273, 274, 276, 275, 27, 13}
+#define DJ                                                                                         \
+    { 0, 4, 2, 6, 15, 13 }
+#define DK                                                                                         \
+    { 273, 274, 276, 275, 27, 13 }
 const ReadCase read_cases[] = {
     {"plain values", "mus_volume=40\nsfx_volume=60\ngfx_scheme=1\ngph_volume=9\n", 40, 60, 1, 9,
      "AAAA", DJ, DK},
@@ -191,25 +195,60 @@ const ReadCase read_cases[] = {
     {"theme above the three", "gfx_scheme=7\n", 100, 80, 0, 50, "AAAA", DJ, DK},
     {"negative theme", "gfx_scheme=-1\n", 100, 80, 0, 50, "AAAA", DJ, DK},
     {"password", "last_pw=XERU\n", 100, 80, 0, 50, "XERU", DJ, DK},
-    {"short password takes the next bytes", "last_pw=AB\ngph_volume=20\n", 100, 80, 0, 20,
-     "AB\ng", DJ, DK},
-    {"password cut by the end of the file", "gfx_scheme=1\nlast_pw=AB", 100, 80, 1, 50,
-     "AB\0\0", DJ, DK},
-    {"joystick bindings", "j_up=1\nj_down=3\nj_left=5\nj_right=7\nj_pause=8\nj_start=10\n", 100,
-     80, 0, 50, "AAAA", {1, 3, 5, 7, 8, 10}, DK},
+    {"short password takes the next bytes", "last_pw=AB\ngph_volume=20\n", 100, 80, 0, 20, "AB\ng",
+     DJ, DK},
+    {"password cut by the end of the file", "gfx_scheme=1\nlast_pw=AB", 100, 80, 1, 50, "AB\0\0",
+     DJ, DK},
+    {"joystick bindings",
+     "j_up=1\nj_down=3\nj_left=5\nj_right=7\nj_pause=8\nj_start=10\n",
+     100,
+     80,
+     0,
+     50,
+     "AAAA",
+     {1, 3, 5, 7, 8, 10},
+     DK},
     {"negative binding keeps the default", "j_down=-3\nk_left=-1\n", 100, 80, 0, 50, "AAAA", DJ,
      DK},
-    {"later joystick line wins without a key line", "j_up=5\nj_up=7\n", 100, 80, 0, 50, "AAAA",
-     {7, 4, 2, 6, 15, 13}, DK},
-    {"early stop once key and joystick are found", "k_up=w\nj_up=5\nj_up=7\n", 100, 80, 0, 50,
-     "AAAA", {5, 4, 2, 6, 15, 13}, {'w', 274, 276, 275, 27, 13}},
+    {"later joystick line wins without a key line",
+     "j_up=5\nj_up=7\n",
+     100,
+     80,
+     0,
+     50,
+     "AAAA",
+     {7, 4, 2, 6, 15, 13},
+     DK},
+    {"early stop once key and joystick are found",
+     "k_up=w\nj_up=5\nj_up=7\n",
+     100,
+     80,
+     0,
+     50,
+     "AAAA",
+     {5, 4, 2, 6, 15, 13},
+     {'w', 274, 276, 275, 27, 13}},
     {"key letter", "k_up=w\n", 100, 80, 0, 50, "AAAA", DJ, {119, 274, 276, 275, 27, 13}},
     {"key number", "k_pause=273\n", 100, 80, 0, 50, "AAAA", DJ, {273, 274, 276, 275, 273, 13}},
     {"capital letter reads 0", "k_up=W\n", 100, 80, 0, 50, "AAAA", DJ, {0, 274, 276, 275, 27, 13}},
-    {"key outside the key table is kept", "k_start=5000\n", 100, 80, 0, 50, "AAAA", DJ,
+    {"key outside the key table is kept",
+     "k_start=5000\n",
+     100,
+     80,
+     0,
+     50,
+     "AAAA",
+     DJ,
      {273, 274, 276, 275, 27, 5000}},
     {"last name needs two more bytes", "j_right=7", 100, 80, 0, 50, "AAAA", DJ, DK},
-    {"last name with its line feed", "j_right=7\n", 100, 80, 0, 50, "AAAA", {0, 4, 2, 7, 15, 13},
+    {"last name with its line feed",
+     "j_right=7\n",
+     100,
+     80,
+     0,
+     50,
+     "AAAA",
+     {0, 4, 2, 7, 15, 13},
      DK},
     {"value at the very end of the file", "sfx_volume=30", 100, 30, 0, 50, "AAAA", DJ, DK},
 };
@@ -235,8 +274,8 @@ TEST_F(ConfigFile, WriteThatFailsMidwayLeavesTheOldFile) {
 
     for (bool power_cut : {false, true}) {
         for (long after : {0L, 1L, 14L, new_size / 2, new_size - 1}) {
-            SCOPED_TRACE(testing::Message() << "after " << after << " bytes, power cut "
-                                            << power_cut);
+            SCOPED_TRACE(testing::Message()
+                         << "after " << after << " bytes, power cut " << power_cut);
             music_volume = 90;
             memcpy(last_pw, "XYSY", 5);
             set_write_fault(after, power_cut);

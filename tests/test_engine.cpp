@@ -39,7 +39,8 @@ std::vector<unsigned char> level_bytes(const std::vector<std::string>& rows, int
                                        bool spare) {
     std::vector<unsigned char> out(LEVEL_FILE_SIZE, 0);
     auto put32 = [&](size_t at, int v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
     };
     if (spare) {
         put32(4, 1);
@@ -49,21 +50,56 @@ std::vector<unsigned char> level_bytes(const std::vector<std::string>& rows, int
         for (size_t c = 0; c < rows[r].size(); ++c) {
             int start = 0, kind = 0, variant = 0, warp = 0;
             switch (rows[r][c]) {
-            case 'S': start = 1; kind = 3; variant = 1; break;
-            case 'c': kind = 1; variant = 1; break;
-            case 'd': kind = 2; variant = 1; break;
-            case '.': kind = 3; variant = 1; break;
-            case '|': kind = 4; variant = 1; break;
-            case '-': kind = 5; variant = 1; break;
-            case '^': kind = 1; variant = 2; break;
-            case 'v': kind = 2; variant = 2; break;
-            case '<': kind = 3; variant = 2; break;
-            case '>': kind = 4; variant = 2; break;
-            case 'T': kind = 5; variant = 2; break;
-            default: break;
+            case 'S':
+                start = 1;
+                kind = 3;
+                variant = 1;
+                break;
+            case 'c':
+                kind = 1;
+                variant = 1;
+                break;
+            case 'd':
+                kind = 2;
+                variant = 1;
+                break;
+            case '.':
+                kind = 3;
+                variant = 1;
+                break;
+            case '|':
+                kind = 4;
+                variant = 1;
+                break;
+            case '-':
+                kind = 5;
+                variant = 1;
+                break;
+            case '^':
+                kind = 1;
+                variant = 2;
+                break;
+            case 'v':
+                kind = 2;
+                variant = 2;
+                break;
+            case '<':
+                kind = 3;
+                variant = 2;
+                break;
+            case '>':
+                kind = 4;
+                variant = 2;
+                break;
+            case 'T':
+                kind = 5;
+                variant = 2;
+                break;
+            default:
+                break;
             }
-            const int row = top + static_cast<int>(r);    // 1-based board row
-            const int col = left + static_cast<int>(c);   // 1-based board column
+            const int row = top + static_cast<int>(r);  // 1-based board row
+            const int col = left + static_cast<int>(c); // 1-based board column
             const size_t at = static_cast<size_t>(((row - 1) * 20 + (col - 1)) * 16);
             put32(at, start);
             put32(at + 4, kind);
@@ -109,7 +145,8 @@ class CueLog {
     }
     static int count(int index) {
         int n = 0;
-        for (int c : cues()) n += c == index;
+        for (int c : cues())
+            n += c == index;
         return n;
     }
 };
@@ -212,8 +249,8 @@ TEST_F(Engine, HeldDirectionAdvancesOneCellEverySixFrames) {
     // 3, 3, 3, 3 and 4 pixels in the five frames after each.
     const struct {
         int frames, dx;
-    } table[] = {{0, 0}, {1, 0}, {2, 3}, {3, 6}, {4, 9}, {5, 12}, {6, 16}, {7, 16},
-                 {8, 19}, {11, 28}, {12, 32}, {13, 32}, {20, 32}};
+    } table[] = {{0, 0},  {1, 0},  {2, 3},   {3, 6},   {4, 9},   {5, 12}, {6, 16},
+                 {7, 16}, {8, 19}, {11, 28}, {12, 32}, {13, 32}, {20, 32}};
     for (const auto& t : table) {
         load({"S...."});
         play(t.frames, Input().hold("right", 1, 12));
@@ -260,7 +297,9 @@ TEST_F(Engine, DoubleTileNeedsTwoVisits) {
     EXPECT_EQ(MapData.tiles_left, 2);
     EXPECT_EQ(Player.score, 2);
     EXPECT_EQ(explosions[0], 6 * 65536 + 5 * 256);
-    if (sound_available()) { EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_WALK, SFX_EXPLODE})); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_WALK, SFX_EXPLODE}));
+    }
 
     // Second visit from the other side: it vanishes with 1 point.
     Player.score = 0;
@@ -307,7 +346,9 @@ TEST_F(Engine, FallPlaysTheExplosionEffectAndOpensTheFellOffScreen) {
     load({"S "});
     play(6, Input().press("right", 1));
     EXPECT_EQ(explode_index, 1); // the fell-off screen drew its first explosion frame
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_EXPLODE2); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_EXPLODE2);
+    }
 }
 
 // --- the acceptance table ----------------------------------------------------------------
@@ -315,13 +356,20 @@ TEST_F(Engine, FallPlaysTheExplosionEffectAndOpensTheFellOffScreen) {
 // Which moves may leave a tile and which may enter it, as the rules of the game tell them.
 bool may_leave(int tile, int move) { // move: 0 up, 1 down, 2 left, 3 right
     switch (tile) {
-    case TILE_VERTICAL: return move <= 1;
-    case TILE_HORIZONTAL: return move >= 2;
-    case TILE_PUSH_UP: return move == 0;
-    case TILE_PUSH_DOWN: return move == 1;
-    case TILE_PUSH_LEFT: return move == 2;
-    case TILE_PUSH_RIGHT: return move == 3;
-    default: return true;
+    case TILE_VERTICAL:
+        return move <= 1;
+    case TILE_HORIZONTAL:
+        return move >= 2;
+    case TILE_PUSH_UP:
+        return move == 0;
+    case TILE_PUSH_DOWN:
+        return move == 1;
+    case TILE_PUSH_LEFT:
+        return move == 2;
+    case TILE_PUSH_RIGHT:
+        return move == 3;
+    default:
+        return true;
     }
 }
 bool may_enter(int tile, int move) {
@@ -356,8 +404,10 @@ TEST_F(Engine, MovesFollowTheAcceptanceTable) {
             set_tile(at(tx, ty), tile);
             play(2, Input().press(keys[move], 1));
             const bool entered = may_enter(tile, move);
-            EXPECT_EQ(px, sx(6) + (entered ? ddx[move] : 0)) << "enter " << tile << " " << keys[move];
-            EXPECT_EQ(py, sy(6) + (entered ? ddy[move] : 0)) << "enter " << tile << " " << keys[move];
+            EXPECT_EQ(px, sx(6) + (entered ? ddx[move] : 0))
+                << "enter " << tile << " " << keys[move];
+            EXPECT_EQ(py, sy(6) + (entered ? ddy[move] : 0))
+                << "enter " << tile << " " << keys[move];
         }
     }
 }
@@ -389,7 +439,9 @@ TEST_F(Engine, PushUpOntoAHorizontalOnlyTileIsNotRefused) {
     EXPECT_EQ(py, sy(5));
     EXPECT_EQ(dir, 1);
     EXPECT_EQ(Player.lives, 3);
-    if (sound_available()) { EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3})); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3}));
+    }
 
     // Standing on it afterwards, up is refused and left is taken.
     load({".-", ".^", ".S"});
@@ -407,7 +459,9 @@ TEST_F(Engine, PushChainEndingOnATeleporterTeleports) {
     play(16, Input().press("right", 1));
     EXPECT_EQ(px, sx(11));
     EXPECT_EQ(py, sy(5));
-    if (sound_available()) { EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3, SFX_BEEP3, SFX_BEEP4})); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3, SFX_BEEP3, SFX_BEEP4}));
+    }
     // Arriving on the partner does not teleport back, and leaving a pad never teleports.
     load({"S>>T..T."});
     play(40, Input().press("right", 1).press("right", 30));
@@ -443,10 +497,14 @@ TEST_F(Engine, StandingAfterAMoveAlarmsIn24thFrameAndGivesWayIn50th) {
     // Arrival in frame 6; standing frames are 7, 8, ...
     load({"Sc"});
     play(6 + 23, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::count(SFX_ALARM), 0); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::count(SFX_ALARM), 0);
+    }
     load({"Sc"});
     play(6 + 24, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_ALARM); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_ALARM);
+    }
 
     load({"Sc"});
     play(6 + 49, Input().press("right", 1));
@@ -465,10 +523,14 @@ TEST_F(Engine, StandingAfterAPushAlarmsIn25thFrameAndGivesWayIn51st) {
     // Push arrival in frame 11.
     load({"S>c"});
     play(11 + 24, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::count(SFX_ALARM), 0); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::count(SFX_ALARM), 0);
+    }
     load({"S>c"});
     play(11 + 25, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_ALARM); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_ALARM);
+    }
 
     load({"S>c"});
     play(11 + 50, Input().press("right", 1));
@@ -493,16 +555,22 @@ TEST_F(Engine, DoubleTileGivesWayToASingleTileFirst) {
     EXPECT_EQ(at(6, 5).steps, 0);
     EXPECT_EQ(explosions[0], -1); // without animation,
     EXPECT_EQ(Player.score, 0);   // points
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_ALARM); } // or sound
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_ALARM);
+    } // or sound
     EXPECT_EQ(Player.lives, 3);
 
     // The count starts again from 0: a second alarm 25 frames later, the fall 51 frames later.
     load({"Sd"});
     play(56 + 24, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::count(SFX_ALARM), 1); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::count(SFX_ALARM), 1);
+    }
     load({"Sd"});
     play(56 + 25, Input().press("right", 1));
-    if (sound_available()) { EXPECT_EQ(CueLog::count(SFX_ALARM), 2); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::count(SFX_ALARM), 2);
+    }
     load({"Sd"});
     play(56 + 50, Input().press("right", 1));
     EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
@@ -531,7 +599,9 @@ TEST_F(Engine, WinningWithTheClockAt17Adds117Points) {
     EXPECT_EQ(MapData.time_left, 17);
     EXPECT_EQ(Player.lives, 4); // flawless
     EXPECT_EQ(curr_map, 2);
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_LEVEL_OVER_WIN); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_LEVEL_OVER_WIN);
+    }
 }
 
 TEST_F(Engine, WinningAfterAFallGivesNoLife) {
@@ -598,7 +668,9 @@ TEST_F(Engine, TimeUpCostsALifeAndBeeps) {
         EXPECT_EQ(MapData.time_left, 0);
         EXPECT_EQ(Player.lives, 3 - 1 + infinite);
         EXPECT_EQ(Player.flawless, 1);
-        if (sound_available()) { EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_BEEP1, SFX_LEVEL_OVER_DIE})); }
+        if (sound_available()) {
+            EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_BEEP1, SFX_LEVEL_OVER_DIE}));
+        }
     }
 }
 
@@ -629,11 +701,11 @@ TEST_F(Engine, PointerSteersOnlyNearThePlayerAndOutsideItsCentre) {
         int x, y;
         int dx, dy; // the expected first travel step
     } table[] = {
-        {152, 136, 0, 0},  {162, 146, 0, 0},  {142, 126, 0, 0},   // inside the centre square
-        {163, 136, 3, 0},  {141, 136, -3, 0}, {152, 147, 0, 3},   // just outside it
-        {152, 125, 0, -3}, {164, 147, 3, 0},  {163, 148, 0, 3},   // the larger offset wins
-        {140, 124, -3, 0},                                         // a tie goes sideways
-        {176, 136, 3, 0},  {177, 136, 0, 0},  {128, 136, -3, 0},  // the reach: 16 px around
+        {152, 136, 0, 0},  {162, 146, 0, 0},  {142, 126, 0, 0},  // inside the centre square
+        {163, 136, 3, 0},  {141, 136, -3, 0}, {152, 147, 0, 3},  // just outside it
+        {152, 125, 0, -3}, {164, 147, 3, 0},  {163, 148, 0, 3},  // the larger offset wins
+        {140, 124, -3, 0},                                       // a tie goes sideways
+        {176, 136, 3, 0},  {177, 136, 0, 0},  {128, 136, -3, 0}, // the reach: 16 px around
         {127, 136, 0, 0},  {152, 160, 0, 3},  {152, 161, 0, 0},
         {152, 112, 0, -3}, {152, 111, 0, 0},
     };
@@ -688,7 +760,9 @@ TEST_F(Engine, PauseRestartCostsALifeEvenWithInfiniteLives) {
     EXPECT_EQ(Player.lives, 2);
     EXPECT_EQ(cont, 2);
     EXPECT_EQ(quit_vorn, 0); // the attempt ended before the quit request
-    if (sound_available()) { EXPECT_EQ(CueLog::last(), SFX_PAUSE); }
+    if (sound_available()) {
+        EXPECT_EQ(CueLog::last(), SFX_PAUSE);
+    }
 }
 
 TEST_F(Engine, PauseRestartWithTheLastLifeResumes) {

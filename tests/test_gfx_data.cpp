@@ -34,7 +34,8 @@ struct Pic {
     int keyed(int x0, int y0, int w, int h) const {
         int n = 0;
         for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) n += at(x, y) == KEY;
+            for (int x = x0; x < x0 + w; ++x)
+                n += at(x, y) == KEY;
         return n;
     }
     int colours(int x0, int y0, int w, int h) const {
@@ -52,7 +53,8 @@ struct Pic {
             for (int x = x0; x < x0 + w; ++x) {
                 uint16_t v = at(x, y);
                 if (v == KEY) continue;
-                sum += 0.299 * ((v >> 11) * 255 / 31) + 0.587 * (((v >> 5) & 63) * 255 / 63) + 0.114 * ((v & 31) * 255 / 31);
+                sum += 0.299 * ((v >> 11) * 255 / 31) + 0.587 * (((v >> 5) & 63) * 255 / 63) +
+                       0.114 * ((v & 31) * 255 / 31);
                 ++n;
             }
         return n ? sum / n : 0;
@@ -87,20 +89,34 @@ struct Size {
 };
 
 const Size SIZES[] = {
-    {"icon.bmp", 16, 16, false},          {"vorn-tiles-1.bmp", 144, 64, false},
-    {"vorn-tiles-2.bmp", 144, 64, false}, {"vorn-tiles-0.bmp", 144, 64, false},
-    {"vorn-texturen.bmp", 528, 64, false}, {"vorn-top.bmp", 320, 48, true},
-    {"vorn-top2.bmp", 320, 48, true},     {"vorn-top3.bmp", 320, 48, true},
-    {"fontsmall.bmp", 400, 8, false},     {"fontmedium.bmp", 16, 16 * 95, false},
-    {"fontbig.bmp", 32, 32 * 95, false},  {"vorn-anim.bmp", 64, 16, false},
-    {"trans16x16.bmp", 16, 16, true},     {"scrbrd.bmp", 104, 24, true},
-    {"kz-zibo.bmp", 8, 8, false},         {"kz-logo.bmp", 8, 8, false},
-    {"vorn-title.bmp", 320, 240, true},   {"vorn-title2.bmp", 320, 240, true},
-    {"vorn-title3.bmp", 320, 240, true},  {"vorn-paused.bmp", 320, 240, true},
-    {"vorn-paused2.bmp", 320, 240, true}, {"vorn-paused3.bmp", 320, 240, true},
-    {"vorn-gameover.bmp", 320, 240, true}, {"vorn-gameover2.bmp", 320, 240, true},
-    {"vorn-gameover3.bmp", 320, 240, true}, {"vorn-letsgo.bmp", 320, 240, true},
-    {"vorn-letsgo2.bmp", 320, 240, true}, {"vorn-letsgo3.bmp", 320, 240, true},
+    {"icon.bmp", 16, 16, false},
+    {"vorn-tiles-1.bmp", 144, 64, false},
+    {"vorn-tiles-2.bmp", 144, 64, false},
+    {"vorn-tiles-0.bmp", 144, 64, false},
+    {"vorn-texturen.bmp", 528, 64, false},
+    {"vorn-top.bmp", 320, 48, true},
+    {"vorn-top2.bmp", 320, 48, true},
+    {"vorn-top3.bmp", 320, 48, true},
+    {"fontsmall.bmp", 400, 8, false},
+    {"fontmedium.bmp", 16, 16 * 95, false},
+    {"fontbig.bmp", 32, 32 * 95, false},
+    {"vorn-anim.bmp", 64, 16, false},
+    {"trans16x16.bmp", 16, 16, true},
+    {"scrbrd.bmp", 104, 24, true},
+    {"kz-zibo.bmp", 8, 8, false},
+    {"kz-logo.bmp", 8, 8, false},
+    {"vorn-title.bmp", 320, 240, true},
+    {"vorn-title2.bmp", 320, 240, true},
+    {"vorn-title3.bmp", 320, 240, true},
+    {"vorn-paused.bmp", 320, 240, true},
+    {"vorn-paused2.bmp", 320, 240, true},
+    {"vorn-paused3.bmp", 320, 240, true},
+    {"vorn-gameover.bmp", 320, 240, true},
+    {"vorn-gameover2.bmp", 320, 240, true},
+    {"vorn-gameover3.bmp", 320, 240, true},
+    {"vorn-letsgo.bmp", 320, 240, true},
+    {"vorn-letsgo2.bmp", 320, 240, true},
+    {"vorn-letsgo3.bmp", 320, 240, true},
 };
 
 TEST_F(GfxData, EveryMemberLoadsIn565WithTheSizeItsUsersNeed) {
@@ -150,15 +166,18 @@ TEST_F(GfxData, TileSheetsHaveOpaqueDistinctTilesAndKeyedEffects) {
             }
         // Every tile code of the board looks different: kinds 1, 3-5 of row 0 and the double
         // frame, push tiles and pad of row 1.
-        const int cells[][2] = {{0, 0}, {32, 0}, {48, 0}, {64, 0}, {80, 0}, {0, 16}, {16, 16}, {32, 16}, {48, 16}, {80, 16}};
+        const int cells[][2] = {{0, 0},  {32, 0},  {48, 0},  {64, 0},  {80, 0},
+                                {0, 16}, {16, 16}, {32, 16}, {48, 16}, {80, 16}};
         for (size_t i = 0; i < std::size(cells); ++i)
             for (size_t j = i + 1; j < std::size(cells); ++j)
                 EXPECT_FALSE(t.same_cells(cells[i][0], cells[i][1], cells[j][0], cells[j][1], 16))
                     << "cells " << i << " and " << j << " are the same picture";
         // Animations move: neighbouring frames differ.
         for (int f = 0; f < 3; ++f) {
-            EXPECT_FALSE(t.same_cells(80 + 16 * f, 0, 96 + 16 * f, 0, 16)) << "double tile frame " << f;
-            EXPECT_FALSE(t.same_cells(80 + 16 * f, 16, 96 + 16 * f, 16, 16)) << "teleporter frame " << f;
+            EXPECT_FALSE(t.same_cells(80 + 16 * f, 0, 96 + 16 * f, 0, 16))
+                << "double tile frame " << f;
+            EXPECT_FALSE(t.same_cells(80 + 16 * f, 16, 96 + 16 * f, 16, 16))
+                << "teleporter frame " << f;
         }
         // Explosion frames 0-7 are keyed shapes; the fire grows first.
         for (int f = 0; f < 8; ++f) {
@@ -177,7 +196,8 @@ TEST_F(GfxData, TileSheetsHaveOpaqueDistinctTilesAndKeyedEffects) {
     }
     Pic a("vorn-tiles-1.bmp"), b("vorn-tiles-2.bmp"), c("vorn-tiles-0.bmp");
     EXPECT_GT(std::fabs(a.luma(0, 0, 144, 32) - b.luma(0, 0, 144, 32)) +
-                  std::fabs(a.luma(0, 0, 16, 16) - b.luma(0, 0, 16, 16)), 8.0)
+                  std::fabs(a.luma(0, 0, 16, 16) - b.luma(0, 0, 16, 16)),
+              8.0)
         << "the two worlds look alike";
 }
 
@@ -249,7 +269,10 @@ TEST_F(GfxData, FontCellsFollowTheirLayouts) {
     EXPECT_FALSE(small.same_cells(42 * 8, 0, 38 * 8, 0, 8));
     EXPECT_FALSE(small.same_cells(0, 0, 24 * 8, 0, 8)) << "0 and O";
     // Medium and large: space and "~" empty, printable characters inked, all cells distinct.
-    struct F { Pic& p; int s; };
+    struct F {
+        Pic& p;
+        int s;
+    };
     for (F f : {F{medium, 16}, F{big, 32}}) {
         SCOPED_TRACE("cell size " + std::to_string(f.s));
         EXPECT_EQ(f.p.keyed(0, 0, f.s, f.s), f.s * f.s) << "space";
@@ -270,7 +293,8 @@ TEST_F(GfxData, SpritesAndOverlaysAreKeyedWhereTheyMustBe) {
         SCOPED_TRACE("facing " + std::to_string(f));
         EXPECT_EQ(anim.at(16 * f, 0), KEY) << "transparent background";
         EXPECT_LT(anim.keyed(16 * f, 0, 16, 16), 200) << "a visible player";
-        for (int g = f + 1; g < 4; ++g) EXPECT_FALSE(anim.same_cells(16 * f, 0, 16 * g, 0, 16));
+        for (int g = f + 1; g < 4; ++g)
+            EXPECT_FALSE(anim.same_cells(16 * f, 0, 16 * g, 0, 16));
     }
     Pic raster("trans16x16.bmp");
     ASSERT_NE(raster.s, nullptr);

@@ -29,11 +29,14 @@ void set_table(const std::vector<int>& scores, const std::vector<std::string>& n
     }
 }
 
-std::vector<int> scores() { return std::vector<int>(high_scores, high_scores + 6); }
+std::vector<int> scores() {
+    return std::vector<int>(high_scores, high_scores + 6);
+}
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (auto& slot : high_names) out.emplace_back(slot, strnlen(slot, 7));
+    for (auto& slot : high_names)
+        out.emplace_back(slot, strnlen(slot, 7));
     return out;
 }
 
@@ -76,17 +79,35 @@ TEST_F(HighScores, PlacingAScore) {
         std::vector<int> scores;
         std::vector<std::string> names;
     } cases[] = {
-        {"equal to the sixth earns nothing", 100, 0, {600, 500, 400, 300, 200, 100},
+        {"equal to the sixth earns nothing",
+         100,
+         0,
+         {600, 500, 400, 300, 200, 100},
          {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"}},
-        {"one more earns place 6", 101, 6, {600, 500, 400, 300, 200, 101},
+        {"one more earns place 6",
+         101,
+         6,
+         {600, 500, 400, 300, 200, 101},
          {"ANNA", "BO", "CY", "DEE", "EVA", blank}},
-        {"beating all moves everyone down", 601, 1, {601, 600, 500, 400, 300, 200},
+        {"beating all moves everyone down",
+         601,
+         1,
+         {601, 600, 500, 400, 300, 200},
          {blank, "ANNA", "BO", "CY", "DEE", "EVA"}},
-        {"in the middle", 450, 3, {600, 500, 450, 400, 300, 200},
+        {"in the middle",
+         450,
+         3,
+         {600, 500, 450, 400, 300, 200},
          {"ANNA", "BO", blank, "CY", "DEE", "EVA"}},
-        {"equal to an entry ranks below it", 500, 3, {600, 500, 500, 400, 300, 200},
+        {"equal to an entry ranks below it",
+         500,
+         3,
+         {600, 500, 500, 400, 300, 200},
          {"ANNA", "BO", blank, "CY", "DEE", "EVA"}},
-        {"a negative score", -1, 0, {600, 500, 400, 300, 200, 100},
+        {"a negative score",
+         -1,
+         0,
+         {600, 500, 400, 300, 200, 100},
          {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"}},
     };
     for (const auto& c : cases) {
@@ -130,27 +151,27 @@ TEST_F(HighScores, NameEntry) {
         {"seven typed, six kept", typed("abcdefg", 0) + "20 press return\n", "ABCDEF", 0},
         {"punctuation is ignored", typed("a,b.", 0) + "10 press return\n", "AB    ", 0},
         {"digits are kept", typed("r2d2", 0) + "10 press return\n", "R2D2  ", 0},
-        {"the space key is SELECT: it ends the entry", typed("k", 0) + "2 press space\n",
-         "K     ", 0},
-        {"Backspace at 6 blanks the last place", typed("abcdef", 0) + "12 press backspace\n" +
-                                                     "14 press z\n16 press return\n",
-         "ABCDEZ", 0},
+        {"the space key is SELECT: it ends the entry", typed("k", 0) + "2 press space\n", "K     ",
+         0},
+        {"Backspace at 6 blanks the last place",
+         typed("abcdef", 0) + "12 press backspace\n" + "14 press z\n16 press return\n", "ABCDEZ",
+         0},
         {"UP on a space gives Z", "0 key down up\n1 key up up\n3 press return\n", "Z     ", 0},
         {"DOWN on a space gives 0", "0 key down down\n1 key up down\n3 press return\n", "0     ",
          0},
         {"held DOWN steps every sixth frame", "0 key down down\n13 key up down\n20 press return\n",
          "2     ", 0},
-        {"RIGHT then UP", "0 key down right\n1 key up right\n6 key down up\n7 key up up\n"
-                          "9 press return\n",
+        {"RIGHT then UP",
+         "0 key down right\n1 key up right\n6 key down up\n7 key up up\n"
+         "9 press return\n",
          " Z    ", 0},
-        {"a tap on the cursor's place steps forward", "0 click 116 170\n2 press return\n",
-         "0     ", 0},
+        {"a tap on the cursor's place steps forward", "0 click 116 170\n2 press return\n", "0     ",
+         0},
         {"a tap on another place moves the cursor", "0 click 161 170\n1 press x\n3 press return\n",
          "   X  ", 0},
-        {"a touch outside the name ends the entry", typed("q", 0) + "3 click 10 10\n", "Q     ",
+        {"a touch outside the name ends the entry", typed("q", 0) + "3 click 10 10\n", "Q     ", 0},
+        {"PAUSE has no effect", "0 press escape\n" + typed("p", 2) + "4 press return\n", "P     ",
          0},
-        {"PAUSE has no effect", "0 press escape\n" + typed("p", 2) + "4 press return\n",
-         "P     ", 0},
         {"joystick START ends it", typed("jo", 0) + "6 joy down 13\n", "JO    ", 0},
         {"quit ends it", typed("ed", 0) + "6 quit\n", "ED    ", 1},
     };

@@ -89,13 +89,15 @@ TEST_F(Input, EventsBecomeControlBits) {
         {"joystick start", {button(13)}, CTRL_START},
         {"joystick diagonal unbound", {button(7)}, 0},
         {"button release adds nothing", {button(6, false)}, 0},
-        {"several events or together", {key(SDLK_LEFT), button(4), key(SDLK_LEFT)},
+        {"several events or together",
+         {key(SDLK_LEFT), button(4), key(SDLK_LEFT)},
          CTRL_LEFT | CTRL_DOWN},
         {"click alone adds no bit", {click(10, 10)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const SDL_Event& e : c.events) push(e);
+        for (const SDL_Event& e : c.events)
+            push(e);
         EXPECT_EQ(poll(), c.bits);
         EXPECT_EQ(poll(), 0u); // the queue is drained
     }
@@ -135,8 +137,8 @@ TEST_F(Input, ClickRowsOfAList) {
     };
     // The title menu's list: top 100, 5 rows of 24 pixels.
     const Case cases[] = {
-        {0, 100, 1}, {0, 123, 1}, {0, 124, 2}, {0, 219, 5}, {0, 220, -1}, {0, 99, -1},
-        {0, 300, -1}, {1, 200, 1}, {1, 438, 5}, {1, 440, -1}, {1, 201, 1}, {1, 199, -1},
+        {0, 100, 1},  {0, 123, 1}, {0, 124, 2}, {0, 219, 5},  {0, 220, -1}, {0, 99, -1},
+        {0, 300, -1}, {1, 200, 1}, {1, 438, 5}, {1, 440, -1}, {1, 201, 1},  {1, 199, -1},
     };
     for (const Case& c : cases) {
         zoom = c.zoom;
@@ -215,8 +217,10 @@ TEST_F(Input, KeyBoundTwice) {
 TEST_F(Input, BindingsOutsideTheTablesNeverMatch) {
     const int bad[] = {-1, -100000, SDLK_LAST, SDLK_LAST + 1, 1 << 30};
     for (int code : bad) {
-        for (int slot = 0; slot < 7; ++slot) key_buttons[slot] = code;
-        for (int slot = 0; slot < 7; ++slot) joy_buttons[slot] = code;
+        for (int slot = 0; slot < 7; ++slot)
+            key_buttons[slot] = code;
+        for (int slot = 0; slot < 7; ++slot)
+            joy_buttons[slot] = code;
         EXPECT_EQ(get_controls(), 0) << code;
         push(key(SDLK_UP));
         push(button(0));
@@ -245,9 +249,9 @@ TEST(HardwareVolume, Steps) {
         int to;
     };
     const Case cases[] = {
-        {0, 2, 1},   {9, 2, 10},   {10, 2, 11}, {11, 2, 13}, {99, 2, 100}, {100, 2, 100},
-        {100, 1, 98}, {12, 1, 10}, {11, 1, 9},  {10, 1, 9},  {1, 1, 0},    {0, 1, 0},
-        {50, 0, 50}, // neither direction: only clamped and written
+        {0, 2, 1},     {9, 2, 10},   {10, 2, 11}, {11, 2, 13}, {99, 2, 100},
+        {100, 2, 100}, {100, 1, 98}, {12, 1, 10}, {11, 1, 9},  {10, 1, 9},
+        {1, 1, 0},     {0, 1, 0},    {50, 0, 50}, // neither direction: only clamped and written
     };
     for (const Case& c : cases) {
         _gph_volume = c.from;

@@ -30,7 +30,8 @@ struct LevelFile {
     std::vector<unsigned char> bytes() const {
         std::vector<unsigned char> out;
         auto put = [&](int v) {
-            for (int k = 0; k < 4; k++) out.push_back((unsigned char)((unsigned)v >> (8 * k)));
+            for (int k = 0; k < 4; k++)
+                out.push_back((unsigned char)((unsigned)v >> (8 * k)));
         };
         for (const auto& row : cells)
             for (const FileCell& c : row) {
@@ -46,7 +47,8 @@ struct LevelFile {
 // A board of floor with `crumbling` crumbling tiles and the start in the top-left corner.
 LevelFile floor_level(int crumbling) {
     LevelFile f;
-    for (int n = 0; n < 240; n++) f.set(n / 20 + 1, n % 20 + 1, (n >= 1 && n <= crumbling) ? 1 : 3, 1);
+    for (int n = 0; n < 240; n++)
+        f.set(n / 20 + 1, n % 20 + 1, (n >= 1 && n <= crumbling) ? 1 : 3, 1);
     f.at(1, 1).start = 1;
     return f;
 }
@@ -85,7 +87,8 @@ TEST_F(LevelFiles, TimeLimitFollowsTheCrumblingTiles) {
         int crumbling;
         int bonus;
         int time;
-    } cases[] = {{0, 0, 20}, {7, 0, 20}, {20, 0, 20}, {45, 0, 45}, {99, 0, 99}, {120, 0, 99}, {45, 999, 1044}};
+    } cases[] = {{0, 0, 20},  {7, 0, 20},   {20, 0, 20},    {45, 0, 45},
+                 {99, 0, 99}, {120, 0, 99}, {45, 999, 1044}};
     for (const Case& c : cases) {
         members.clear();
         add("vorn-001.vlf", floor_level(c.crumbling).bytes());
@@ -99,16 +102,18 @@ TEST_F(LevelFiles, TimeLimitFollowsTheCrumblingTiles) {
 
 TEST_F(LevelFiles, TileCodesFromKindAndVariant) {
     LevelFile f;
-    int kinds[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
-                      {0, 0}, {0, 2}, {6, 1}, {3, 3}, {2, 0}, {-1, 1}};
+    int kinds[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {2, 2}, {3, 2},
+                      {4, 2}, {5, 2}, {0, 0}, {0, 2}, {6, 1}, {3, 3}, {2, 0}, {-1, 1}};
     int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 16; i++) f.set(2, i + 1, kinds[i][0], kinds[i][1]);
+    for (int i = 0; i < 16; i++)
+        f.set(2, i + 1, kinds[i][0], kinds[i][1]);
     f.at(1, 1).start = 1;
     add("vorn-001.vlf", f.bytes());
     open();
     ASSERT_NE(init_maps(1, 0), 0);
     for (int i = 0; i < 16; i++) {
-        EXPECT_EQ(Map[2][i + 1].tile, expected[i]) << "kind " << kinds[i][0] << " variant " << kinds[i][1];
+        EXPECT_EQ(Map[2][i + 1].tile, expected[i])
+            << "kind " << kinds[i][0] << " variant " << kinds[i][1];
         EXPECT_EQ(Map[2][i + 1].steps, 0);
     }
     // A hole keeps the variant it was given; the kind picks the picture.
@@ -153,7 +158,8 @@ TEST_F(LevelFiles, TeleporterPairs) {
     int cells[3][2] = {{2, 3}, {4, 5}, {9, 1}}; // (row, column) in reading order
     for (const Case& c : cases) {
         LevelFile f = floor_level(1);
-        for (int i = 0; i < c.warps; i++) f.at(cells[i][0], cells[i][1]).warp = 1;
+        for (int i = 0; i < c.warps; i++)
+            f.at(cells[i][0], cells[i][1]).warp = 1;
         members.clear();
         add("vorn-001.vlf", f.bytes());
         open();
@@ -212,10 +218,10 @@ TEST_F(LevelFiles, ShortOrLongMembersNeverReadPastTheirData) {
     open();
 
     ASSERT_NE(init_maps(1, 0), 0);
-    EXPECT_EQ(Map[2][20].tile, TILE_FLOOR);  // cell 40
-    EXPECT_EQ(Map[3][1].tile, TILE_HOLE);    // cell 41 was cut
+    EXPECT_EQ(Map[2][20].tile, TILE_FLOOR); // cell 40
+    EXPECT_EQ(Map[3][1].tile, TILE_HOLE);   // cell 41 was cut
     EXPECT_EQ(Map[12][20].tile, TILE_HOLE);
-    EXPECT_EQ(MapData.tiles_left, 30);       // the crumbling tiles are all in the first row and a half
+    EXPECT_EQ(MapData.tiles_left, 30); // the crumbling tiles are all in the first row and a half
 
     ASSERT_NE(init_maps(2, 0), 0);
     EXPECT_EQ(MapData.tiles_left, 30);

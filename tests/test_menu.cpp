@@ -71,7 +71,8 @@ TEST(ScrollText, LengthAndCharacterSet) {
     EXPECT_NE(t[1163 - 13], ' ');
     const std::string allowed = "abcdefghijklmnopqrstuvwxyz012458 ,-.";
     for (size_t i = 40; i < 1163 - 12; i++)
-        EXPECT_NE(allowed.find(t[i]), std::string::npos) << "character " << i << " '" << t[i] << "'";
+        EXPECT_NE(allowed.find(t[i]), std::string::npos)
+            << "character " << i << " '" << t[i] << "'";
     EXPECT_EQ(t.find('~'), 1162u);
     EXPECT_NE(t.find("vorn"), std::string::npos);
 }
@@ -120,8 +121,8 @@ TEST_F(MenuScreen, HighScoreTableEveryThirtySeconds) {
         {"UP and DOWN do not delay the table", 0,
          press(300, "up") + press(600, "down") + press(920, "return") + press(960, "return"), 961},
         {"the table closes itself; the next comes 30 s later", 0, press(2680, "return"), 2681},
-        {"...and takes a press after those 30 s", 0,
-         press(2720, "return") + press(2760, "return"), 2761},
+        {"...and takes a press after those 30 s", 0, press(2720, "return") + press(2760, "return"),
+         2761},
         {"got_highscore shows the table at once", 4, press(0, "return") + press(5, "return"), 6},
         {"no table without got_highscore", 0, press(0, "return"), 1},
         {"the table restarts the clock", 4, press(0, "return") + press(880, "return"), 881},
@@ -155,7 +156,8 @@ TEST_F(MenuScreen, ScrollLineRunsOnThroughTheTable) {
 TEST_F(MenuScreen, EntriesStartLeaveAndContinue) {
     std::string password_then = press(0, "down") + press(2, "down") + press(4, "return");
     std::string word = pw[11];
-    for (int k = 0; k < 4; k++) password_then += press(6 + 2 * k, std::string(1, (char)tolower(word[k])).c_str());
+    for (int k = 0; k < 4; k++)
+        password_then += press(6 + 2 * k, std::string(1, (char)tolower(word[k])).c_str());
     password_then += press(14, "return"); // verdict; the menu is back on frame 15 at PASSWORD
     struct Case {
         const char* what;
@@ -165,10 +167,9 @@ TEST_F(MenuScreen, EntriesStartLeaveAndContinue) {
     } cases[] = {
         {"RUN VORN", "AAAA", press(0, "return"), 1, 0},
         {"RUN VORN by SELECT", "AAAA", press(0, "space"), 1, 0},
-        {"CONTINUE with AAAA starts at level 1", "AAAA", press(0, "down") + press(2, "return"),
-         1, 0},
-        {"CONTINUE after a level was reached", pw[9], press(0, "down") + press(2, "return"), 10,
+        {"CONTINUE with AAAA starts at level 1", "AAAA", press(0, "down") + press(2, "return"), 1,
          0},
+        {"CONTINUE after a level was reached", pw[9], press(0, "down") + press(2, "return"), 10, 0},
         {"CONTINUE with a password past the levels in play", pw[50],
          press(0, "down") + press(2, "return"), 1, 0},
         {"password, then RUN VORN", "AAAA",
@@ -184,8 +185,8 @@ TEST_F(MenuScreen, EntriesStartLeaveAndContinue) {
         {"the window's close request", "AAAA", "0 quit\n", 1, 1},
         {"a quit inside the password screen", "AAAA",
          press(0, "down") + press(2, "down") + press(4, "return") + "7 quit\n", 1, 1},
-        {"first touch selects, second activates", pw[30],
-         "0 click 150 130\n2 click 150 130\n", 31, 0},
+        {"first touch selects, second activates", pw[30], "0 click 150 130\n2 click 150 130\n", 31,
+         0},
         {"touch above the list does nothing", "AAAA", "0 click 150 99\n2 press return\n", 1, 0},
         {"touch on the last row selects EXIT, a second ends the program", "AAAA",
          "0 click 150 219\n2 click 150 219\n", 1, 1},

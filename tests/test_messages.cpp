@@ -155,8 +155,8 @@ TEST_F(Messages, GameOverShowsTheAnswerInTheFrameAfterTheKey) {
     const std::string before = dir.file("before.bmp"), after = dir.file("after.bmp");
     Player.lives = 0;
     end_game = 1; // open it directly
-    run(AKTION_GAMEOVER, "2 press right\n2 capture " + before + "\n3 capture " + after +
-                             "\n4 press return\n");
+    run(AKTION_GAMEOVER,
+        "2 press right\n2 capture " + before + "\n3 capture " + after + "\n4 press return\n");
     EXPECT_EQ(cont, 0);
     SDL_Surface* a = SDL_LoadBMP(before.c_str());
     SDL_Surface* b = SDL_LoadBMP(after.c_str());
@@ -168,7 +168,8 @@ TEST_F(Messages, GameOverShowsTheAnswerInTheFrameAfterTheKey) {
     EXPECT_EQ(pixel(sa, 20, 220), yellow);
     EXPECT_NE(pixel(sb, 20, 220), yellow);
     EXPECT_EQ(pixel(sb, 10, 220), yellow);
-    for (SDL_Surface* s : {a, b, sa, sb}) SDL_FreeSurface(s);
+    for (SDL_Surface* s : {a, b, sa, sb})
+        SDL_FreeSurface(s);
 }
 
 TEST_F(Messages, QuitEndsTheNestedAndTheOuterScreen) {
@@ -201,7 +202,8 @@ TEST_F(Messages, PromptBlinksSevenFramesOnThenEightOff) {
     testsupport::TempDir dir;
     std::string script;
     for (int f = 0; f < 24; ++f)
-        script += std::to_string(f) + " capture " + dir.file("f" + std::to_string(f) + ".bmp") + "\n";
+        script +=
+            std::to_string(f) + " capture " + dir.file("f" + std::to_string(f) + ".bmp") + "\n";
     script += "24 press return\n";
     run(AKTION_START, script);
     const Uint16 white = SDL_MapRGB(screen->format, 255, 255, 255);

@@ -14,7 +14,9 @@ namespace {
 uint32_t fake_now = 0;
 std::vector<uint32_t> fake_waits;
 
-uint32_t fake_clock() { return fake_now; }
+uint32_t fake_clock() {
+    return fake_now;
+}
 void fake_wait(uint32_t ms) {
     fake_waits.push_back(ms);
     fake_now += ms;
@@ -33,11 +35,11 @@ class Pacing : public ::testing::Test {
 
 struct PacingCase {
     const char* name;
-    std::vector<int> frame_ms;         // time each frame's own work takes (negative: clock back)
-    std::vector<uint32_t> waits;       // waits controlFPS asked for, in order
-    std::vector<int> ends;             // frame ends relative to initFPS (fpsCurTick)
-    std::vector<int> skipped;          // framesSkipped after each frame
-    std::vector<int> carried;          // fpsSum after each frame
+    std::vector<int> frame_ms;   // time each frame's own work takes (negative: clock back)
+    std::vector<uint32_t> waits; // waits controlFPS asked for, in order
+    std::vector<int> ends;       // frame ends relative to initFPS (fpsCurTick)
+    std::vector<int> skipped;    // framesSkipped after each frame
+    std::vector<int> carried;    // fpsSum after each frame
 };
 
 TEST_F(Pacing, FollowsTheGroupRule) {

@@ -55,9 +55,11 @@ TEST(PasswordTable, SixtyFourDistinctFourLetterWords) {
     for (int i = 0; i < 64; i++) {
         std::string w = pw[i];
         ASSERT_EQ(w.size(), 4u) << i;
-        for (char c : w) EXPECT_TRUE(c >= 'A' && c <= 'Z') << w;
+        for (char c : w)
+            EXPECT_TRUE(c >= 'A' && c <= 'Z') << w;
         EXPECT_NE(w, "AAAA");
-        for (const char* cheat : kCheats) EXPECT_NE(w, cheat);
+        for (const char* cheat : kCheats)
+            EXPECT_NE(w, cheat);
         EXPECT_TRUE(seen.insert(w).second) << "repeated " << w;
     }
 }
@@ -67,13 +69,13 @@ TEST(CheckLastPw, LooksUpTheLevelsInPlay) {
         const char* last;
         int before, after;
     } cases[] = {
-        {"AAAA", 1, 1},   // the default matches nothing
-        {pw[0], 5, 1},    // level 1
-        {pw[9], 1, 10},   //
-        {pw[47], 1, 48},  // the last level in play
-        {pw[48], 7, 7},   // level 49 and above are never accepted
-        {pw[63], 7, 7},   //
-        {"HWIP", 3, 3},   // a cheat code is no level
+        {"AAAA", 1, 1},  // the default matches nothing
+        {pw[0], 5, 1},   // level 1
+        {pw[9], 1, 10},  //
+        {pw[47], 1, 48}, // the last level in play
+        {pw[48], 7, 7},  // level 49 and above are never accepted
+        {pw[63], 7, 7},  //
+        {"HWIP", 3, 3},  // a cheat code is no level
     };
     for (const Case& c : cases) {
         memcpy(last_pw, c.last, 5);
@@ -172,8 +174,8 @@ TEST_F(PasswordScreen, VerdictsAndCodes) {
         {"GADE", typed("GADE", 0) + "10 press return\n", 1, 0, 0, 999, 0, 11},
         {"GADE by touch", typed("GADE", 0) + by_touch, 1, 0, 0, 999, 0, 21},
         {"HWIP by START", typed("HWIP", 0) + "10 press return\n", 1, 0, 0, 0, 1, 11},
-        {"HWIP by joystick START", typed("HWIP", 0) + "10 joy down 13\n11 joy up 13\n", 1, 0, 0,
-         0, 1, 11},
+        {"HWIP by joystick START", typed("HWIP", 0) + "10 joy down 13\n11 joy up 13\n", 1, 0, 0, 0,
+         1, 11},
         {"HWIP by touch is not valid", typed("HWIP", 0) + by_touch, 1, 0, 0, 0, 0, 21},
         {"a touch on the letters edits, it does not confirm",
          "0 click 131 170\n5 click 131 170\n10 press return\n", 1, 0, 0, 0, 0, 11},
@@ -223,8 +225,8 @@ TEST_F(PasswordScreen, BackspaceThenRetype) {
     // Type a wrong last letter, take it back and type the right one.
     std::string word = pw[20];
     std::string wrong = word.substr(0, 3) + (word[3] == 'Q' ? "R" : "Q");
-    play(typed(wrong, 0) + "8 press backspace\n10 press " +
-         std::string(1, (char)tolower(word[3])) + "\n12 press return\n");
+    play(typed(wrong, 0) + "8 press backspace\n10 press " + std::string(1, (char)tolower(word[3])) +
+         "\n12 press return\n");
     enter_pw();
     EXPECT_EQ(curr_map, 21);
 }

@@ -55,10 +55,16 @@ const char* const kKeys[4] = {"up", "down", "left", "right"};
 bool accepted(const Board& b, int d) {
     const int here = b.tile_at(b.x, b.y), there = b.tile_at(b.x + kDx[d], b.y + kDy[d]);
     switch (d) {
-    case 0: return (here == 1 || here == 2 || here == 3 || here == 4 || here == 6 || here == 10) && there != 5;
-    case 1: return (here == 1 || here == 2 || here == 3 || here == 4 || here == 7 || here == 10) && there != 5;
-    case 2: return here != 4 && here != 6 && here != 7 && here != 9 && there != 4;
-    default: return here != 4 && here != 6 && here != 7 && here != 8 && there != 4;
+    case 0:
+        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 6 || here == 10) &&
+               there != 5;
+    case 1:
+        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 7 || here == 10) &&
+               there != 5;
+    case 2:
+        return here != 4 && here != 6 && here != 7 && here != 9 && there != 4;
+    default:
+        return here != 4 && here != 6 && here != 7 && here != 8 && there != 4;
     }
 }
 
@@ -124,7 +130,8 @@ bool solve(const Board& b, std::vector<int>& moves, std::unordered_set<uint64_t>
 }
 
 int step_frames(Board b, const std::vector<int>& moves, size_t i) {
-    for (size_t k = 0; k < i; ++k) step(b, moves[k]);
+    for (size_t k = 0; k < i; ++k)
+        step(b, moves[k]);
     return step(b, moves[i]);
 }
 
@@ -143,7 +150,8 @@ TEST(PlayRun, Level1IsPlayedToItsLevelWonScreen) {
         ASSERT_NE(loaded, 0) << "level 1 is missing from the maps archive";
     }
     for (int r = 0; r < MAP_ROWS; ++r)
-        for (int c = 0; c < MAP_COLS; ++c) start.tile[r * MAP_COLS + c] = Map[r][c].tile;
+        for (int c = 0; c < MAP_COLS; ++c)
+            start.tile[r * MAP_COLS + c] = Map[r][c].tile;
     start.x = MapData.start_x;
     start.y = MapData.start_y;
     start.left = MapData.tiles_left;
@@ -184,10 +192,13 @@ TEST(PlayRun, Level1IsPlayedToItsLevelWonScreen) {
     const std::string& output = run.output;
     EXPECT_EQ(run.status, 0) << output;
     for (const char* shot : {"start1.bmp", "play.bmp", "won.bmp", "start2.bmp"})
-        EXPECT_TRUE(std::filesystem::exists(dir.file(shot))) << shot << " was not presented\n" << output;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(shot))) << shot << " was not presented\n"
+                                                             << output;
     EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "last_pw"), std::string(pw[1], 4))
-        << "the level-2 start screen was not reached\n" << s.str();
-    EXPECT_NE(testsupport::read_bytes(dir.file("won.bmp")), testsupport::read_bytes(dir.file("play.bmp")));
+        << "the level-2 start screen was not reached\n"
+        << s.str();
+    EXPECT_NE(testsupport::read_bytes(dir.file("won.bmp")),
+              testsupport::read_bytes(dir.file("play.bmp")));
 
     // Keep the pictures for a look when asked to.
     if (const char* keep = std::getenv("VORN_PLAY_RUN_KEEP")) {

@@ -19,26 +19,40 @@ namespace {
 SDL_Surface* make_sheet(int w, int h, Uint16 (*value)(int x, int y)) {
     SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 16, 0xf800, 0x07e0, 0x001f, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x] = value(x, y);
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint16*>(s->pixels)[y * s->pitch / 2 + x] = value(x, y);
     return s;
 }
 
-Uint16 px_of(SDL_Surface* s, int x, int y) { return static_cast<const Uint16*>(s->pixels)[y * s->pitch / 2 + x]; }
+Uint16 px_of(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint16*>(s->pixels)[y * s->pitch / 2 + x];
+}
 
 // Tile sheet: bit 15 set, the picture number (row * 9 + column) and the pixel inside it.
 Uint16 tile_value(int x, int y) {
-    return static_cast<Uint16>(0x8000 | (((y / 16) * 9 + x / 16) << 8) | ((y % 16) << 4) | (x % 16));
+    return static_cast<Uint16>(0x8000 | (((y / 16) * 9 + x / 16) << 8) | ((y % 16) << 4) |
+                               (x % 16));
 }
 // Background sheet (32 columns by 4 rows of patterns): bit 15 clear.
 Uint16 back_value(int x, int y) {
     return static_cast<Uint16>((((y / 16) * 32 + x / 16) << 8) | ((y % 16) << 4) | (x % 16));
 }
-Uint16 anim_value(int x, int y) { return static_cast<Uint16>(0xC000 | (x / 16) << 8 | y << 4 | (x % 16)); }
-Uint16 raster_value(int, int) { return 0x1234; }
-Uint16 white(int, int) { return 0xffff; }
+Uint16 anim_value(int x, int y) {
+    return static_cast<Uint16>(0xC000 | (x / 16) << 8 | y << 4 | (x % 16));
+}
+Uint16 raster_value(int, int) {
+    return 0x1234;
+}
+Uint16 white(int, int) {
+    return 0xffff;
+}
 // The medium font: every cell solid white except the "~" cell, which is all colour key.
-Uint16 medium_value(int, int y) { return y / 16 == '~' - 32 ? 0xf81f : 0xffff; }
-Uint16 zero(int, int) { return 0; }
+Uint16 medium_value(int, int y) {
+    return y / 16 == '~' - 32 ? 0xf81f : 0xffff;
+}
+Uint16 zero(int, int) {
+    return 0;
+}
 
 constexpr Uint16 kBlank = 0x0821;
 
@@ -59,7 +73,8 @@ class Playfield : public ::testing::Test {
         SDL_SetColorKey(font_medium, SDL_SRCCOLORKEY, 0xf81f);
     }
     static void TearDownTestSuite() {
-        for (SDL_Surface** s : {&tiles, &tiles_back, &tiles_backcurrent, &anim, &raster, &font_small, &font_medium}) {
+        for (SDL_Surface** s :
+             {&tiles, &tiles_back, &tiles_backcurrent, &anim, &raster, &font_small, &font_medium}) {
             SDL_FreeSurface(*s);
             *s = nullptr;
         }
@@ -68,8 +83,10 @@ class Playfield : public ::testing::Test {
     void SetUp() override {
         memset(Map, 0, sizeof Map);
         MapData = MapDataRecord{};
-        for (Dissolve& d : dissolve) d = Dissolve{0, 0, 0};
-        for (int& e : explosions) e = -1;
+        for (Dissolve& d : dissolve)
+            d = Dissolve{0, 0, 0};
+        for (int& e : explosions)
+            e = -1;
         Player = PlayerRecord{0, 3, 1, 0, 0, 0};
         curr_map = 1;
         animframe = 0;
@@ -105,7 +122,8 @@ TEST_F(Playfield, BackgroundPatternColumnFollowsTheLevel) {
         ASSERT_LE(r, 3);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(px_of(tiles_backcurrent, x, y), back_value(t.column * 16 + x % 16, r * 16 + y % 16))
+                ASSERT_EQ(px_of(tiles_backcurrent, x, y),
+                          back_value(t.column * 16 + x % 16, r * 16 + y % 16))
                     << "level " << t.level << " at " << x << "," << y;
     }
 }
@@ -133,7 +151,8 @@ TEST_F(Playfield, ScrollFollowsTheFacing) {
     // Facing down, the pattern keeps drifting frame after frame.
     offx = offy = 0;
     dir = 0;
-    for (int i = 0; i < 20; ++i) draw_map(screen);
+    for (int i = 0; i < 20; ++i)
+        draw_map(screen);
     EXPECT_EQ(offy, 4);
 }
 
@@ -159,12 +178,12 @@ TEST_F(Playfield, HolesAndTheStatusStripShowTheBackgroundWindow) {
 }
 
 TEST_F(Playfield, TilesShowTheirKindAndVariant) {
-    put(1, 1, 1, 1);  // crumbling
-    put(2, 1, 3, 1);  // floor
-    put(3, 1, 4, 1);  // vertical-only
-    put(4, 1, 5, 1);  // horizontal-only
-    put(5, 1, 1, 2);  // push up
-    put(6, 1, 4, 2);  // push right
+    put(1, 1, 1, 1);   // crumbling
+    put(2, 1, 3, 1);   // floor
+    put(3, 1, 4, 1);   // vertical-only
+    put(4, 1, 5, 1);   // horizontal-only
+    put(5, 1, 1, 2);   // push up
+    put(6, 1, 4, 2);   // push right
     put(20, 12, 3, 2); // push left, bottom right corner
     draw_map(screen);
     expect_cell_shows(1, 1, 0, 0);
@@ -235,9 +254,11 @@ TEST_F(Playfield, DissolveIsDrawnOverTheBoard) {
 }
 
 TEST_F(Playfield, DissolveWithoutAFreeSlotIsLeftOut) {
-    for (int i = 0; i < 16; ++i) add_dissolve(i + 1, 1);
+    for (int i = 0; i < 16; ++i)
+        add_dissolve(i + 1, 1);
     add_dissolve(5, 9);
-    for (const Dissolve& d : dissolve) EXPECT_NE(d.y, 8);
+    for (const Dissolve& d : dissolve)
+        EXPECT_NE(d.y, 8);
     // A freed slot is taken again, the first free one in order.
     dissolve[6].counter = 0;
     add_dissolve(5, 9);
@@ -261,9 +282,11 @@ TEST_F(Playfield, ExplosionShowsEightFramesAtItsCell) {
 }
 
 TEST_F(Playfield, ExplosionWithoutAFreeSlotIsLeftOut) {
-    for (int i = 0; i < 8; ++i) add_explosion(i + 1, 2);
+    for (int i = 0; i < 8; ++i)
+        add_explosion(i + 1, 2);
     add_explosion(9, 9);
-    for (int e : explosions) EXPECT_NE(e, 9 * 65536 + 9 * 256);
+    for (int e : explosions)
+        EXPECT_NE(e, 9 * 65536 + 9 * 256);
 }
 
 TEST_F(Playfield, RasterCoversTheBoardAndTheStripBelowTheBar) {

@@ -15,19 +15,18 @@ using testsupport::ProgramRun;
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(VORN_GAME_DIR "/vorn"));
-    }
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(VORN_GAME_DIR "/vorn")); }
     testsupport::TempDir dir;
 };
 
 TEST_F(Program, RunsToAQuitRequestAndSavesItsFiles) {
     // A few seconds of virtual time through the splash screen and on, then the window is closed.
-    const ProgramRun run = testsupport::run_program(dir, "# let the opening screens run, then close the window\n"
-                                  "30 press return\n"
-                                  "+60 press return\n"
-                                  "+60 press escape\n"
-                                  "+200 quit\n");
+    const ProgramRun run =
+        testsupport::run_program(dir, "# let the opening screens run, then close the window\n"
+                                      "30 press return\n"
+                                      "+60 press return\n"
+                                      "+60 press escape\n"
+                                      "+200 quit\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir.file("vorn.cfg"))) << run.output;
     ASSERT_TRUE(std::filesystem::exists(dir.file("vorn.hi"))) << run.output;
@@ -60,9 +59,11 @@ TEST_F(Program, BadScriptEndsAtOnceWithAMessage) {
 
 TEST_F(Program, NoVideoEndsInOrderWithAFailureStatusAndKeepsTheSavedScores) {
     std::vector<unsigned char> saved(66);
-    for (size_t i = 0; i < saved.size(); i++) saved[i] = (unsigned char)(i * 3 + 1);
+    for (size_t i = 0; i < saved.size(); i++)
+        saved[i] = (unsigned char)(i * 3 + 1);
     testsupport::write_bytes(dir.file("vorn.hi"), saved);
-    const ProgramRun run = testsupport::run_program(dir, "0 quit\n", "SDL_VIDEODRIVER=no-such-driver");
+    const ProgramRun run =
+        testsupport::run_program(dir, "0 quit\n", "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("SDL Error: "), std::string::npos) << run.output;
     // The table was never read, so the saved one is not overwritten.

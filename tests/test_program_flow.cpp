@@ -15,8 +15,8 @@ TEST(CommandLine, ZoomAndDebugInTheFirstArgumentOnly) {
         {{"vorn"}, 0, 0},
         {{"vorn", "-zoom", "2"}, 2, 0},
         {{"vorn", "-zoom", "5"}, 5, 0},
-        {{"vorn", "-zoom"}, 0, 0},        // no value: ignored
-        {{"vorn", "-zoom", "9"}, 0, 0},   // not a scaling mode: ignored
+        {{"vorn", "-zoom"}, 0, 0},      // no value: ignored
+        {{"vorn", "-zoom", "9"}, 0, 0}, // not a scaling mode: ignored
         {{"vorn", "-zoom", "-1"}, 0, 0},
         {{"vorn", "-debug"}, 0, 1},
         {{"vorn", "-debug", "-zoom", "2"}, 0, 1},
@@ -27,9 +27,11 @@ TEST(CommandLine, ZoomAndDebugInTheFirstArgumentOnly) {
         zoom = 0;
         debug_levels = 0;
         std::vector<char*> argv;
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
         read_command_line((int)argv.size(), argv.data());
-        EXPECT_EQ(zoom, c.zoom) << c.args.size() << " args, second " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(zoom, c.zoom) << c.args.size() << " args, second "
+                                << (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_EQ(debug_levels, c.debug);
     }
     zoom = 0;
@@ -39,8 +41,8 @@ TEST(CommandLine, ZoomAndDebugInTheFirstArgumentOnly) {
 TEST(LevelMusic, EveryTwoLevelsTheNextTuneAndClassicModeItsOwn) {
     struct Case {
         int level, classic, music;
-    } cases[] = {{1, 0, 4}, {2, 0, 4}, {3, 0, 5}, {15, 0, 11}, {16, 0, 11}, {17, 0, 4},
-                 {32, 0, 11}, {33, 0, 4}, {48, 0, 11}, {1, 1, 3}, {40, 1, 3}};
+    } cases[] = {{1, 0, 4},   {2, 0, 4},  {3, 0, 5},   {15, 0, 11}, {16, 0, 11}, {17, 0, 4},
+                 {32, 0, 11}, {33, 0, 4}, {48, 0, 11}, {1, 1, 3},   {40, 1, 3}};
     for (const Case& c : cases) {
         classic_mode = c.classic;
         EXPECT_EQ(level_music(c.level), c.music) << "level " << c.level << " classic " << c.classic;

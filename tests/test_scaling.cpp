@@ -29,7 +29,9 @@ struct Ref {
 // 5-6-5: red shift 11, green shift 5, blue shift 0.
 constexpr int RS = 11, GS = 5, BS = 0;
 
-uint16_t ref_avg(uint32_t a, uint32_t b, uint32_t m) { return static_cast<uint16_t>(((a & m) + (b & m)) >> 1); }
+uint16_t ref_avg(uint32_t a, uint32_t b, uint32_t m) {
+    return static_cast<uint16_t>(((a & m) + (b & m)) >> 1);
+}
 
 Picture ref_zoom2(const Ref& s) {
     Picture d(static_cast<size_t>(4) * s.w * s.h);
@@ -37,7 +39,8 @@ Picture ref_zoom2(const Ref& s) {
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
             for (int j = 0; j < 2; ++j)
-                for (int i = 0; i < 2; ++i) d[(2 * y + j) * dw + 2 * x + i] = s.at(x, y);
+                for (int i = 0; i < 2; ++i)
+                    d[(2 * y + j) * dw + 2 * x + i] = s.at(x, y);
     return d;
 }
 
@@ -49,7 +52,8 @@ Picture ref_scanline(const Ref& s) {
         for (int x = 0; x < s.w; ++x) {
             uint16_t p = s.at(x, y);
             d[2 * y * dw + 2 * x] = d[2 * y * dw + 2 * x + 1] = p;
-            d[(2 * y + 1) * dw + 2 * x] = d[(2 * y + 1) * dw + 2 * x + 1] = static_cast<uint16_t>((p & k) >> 2);
+            d[(2 * y + 1) * dw + 2 * x] = d[(2 * y + 1) * dw + 2 * x + 1] =
+                static_cast<uint16_t>((p & k) >> 2);
         }
     return d;
 }
@@ -135,8 +139,10 @@ Picture ref_antialias(const Ref& s) {
     }
     put(dw - 2, dh - 1, s.at(s.w - 1, y));
     // The open pixels.
-    for (int yy = 0; yy < dh; ++yy) put(dw - 1, yy, d[static_cast<size_t>(yy) * dw + dw - 2]);
-    for (int x = 0; x < dw; ++x) put(x, dh - 2, d[static_cast<size_t>(dh - 1) * dw + x]);
+    for (int yy = 0; yy < dh; ++yy)
+        put(dw - 1, yy, d[static_cast<size_t>(yy) * dw + dw - 2]);
+    for (int x = 0; x < dw; ++x)
+        put(x, dh - 2, d[static_cast<size_t>(dh - 1) * dw + x]);
     return d;
 }
 
@@ -171,17 +177,20 @@ class Surfaces {
 
     void load(const Picture& p) {
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) *pixel(screen, x, y) = p[static_cast<size_t>(y) * w_ + x];
+            for (int x = 0; x < w_; ++x)
+                *pixel(screen, x, y) = p[static_cast<size_t>(y) * w_ + x];
     }
     // Fills the whole display, margin included, with a value no filter produces here.
     void clear_display(uint16_t v) {
         for (int y = 0; y < fscreen->h; ++y)
-            for (int x = 0; x < fscreen->w; ++x) *pixel(fscreen, x, y) = v;
+            for (int x = 0; x < fscreen->w; ++x)
+                *pixel(fscreen, x, y) = v;
     }
     Picture display() const {
         Picture d(static_cast<size_t>(4) * w_ * h_);
         for (int y = 0; y < 2 * h_; ++y)
-            for (int x = 0; x < 2 * w_; ++x) d[static_cast<size_t>(y) * 2 * w_ + x] = *pixel(fscreen, x, y);
+            for (int x = 0; x < 2 * w_; ++x)
+                d[static_cast<size_t>(y) * 2 * w_ + x] = *pixel(fscreen, x, y);
         return d;
     }
     uint16_t at(int x, int y) const { return *pixel(fscreen, x, y); }
@@ -199,17 +208,22 @@ struct Filter {
     Picture (*ref)(const Ref&);
 };
 const Filter kFilters[] = {
-    {"zoom2", zoom2, ref_zoom2},           {"Scale2X", Scale2X, ref_scale2x},
-    {"Bilinear2", Bilinear2, ref_bilinear}, {"Scanline2x", Scanline2x, ref_scanline},
+    {"zoom2", zoom2, ref_zoom2},
+    {"Scale2X", Scale2X, ref_scale2x},
+    {"Bilinear2", Bilinear2, ref_bilinear},
+    {"Scanline2x", Scanline2x, ref_scanline},
     {"antiAlias2", antiAlias2, ref_antialias},
 };
 
-Picture uniform(int w, int h, uint16_t v) { return Picture(static_cast<size_t>(w) * h, v); }
+Picture uniform(int w, int h, uint16_t v) {
+    return Picture(static_cast<size_t>(w) * h, v);
+}
 
 Picture random_picture(int w, int h, std::mt19937& rng, int colours) {
     static const uint16_t palette[4] = {0x0000, 0xFFFF, 0xF800, 0x07E0};
     Picture p(static_cast<size_t>(w) * h);
-    for (auto& v : p) v = colours ? palette[rng() % colours] : static_cast<uint16_t>(rng());
+    for (auto& v : p)
+        v = colours ? palette[rng() % colours] : static_cast<uint16_t>(rng());
     return p;
 }
 
@@ -218,18 +232,20 @@ Picture random_picture(int w, int h, std::mt19937& rng, int colours) {
     for (size_t i = 0; i < want.size(); ++i)
         if (got[i] != want[i]) {
             char msg[128];
-            std::snprintf(msg, sizeof msg, "display (%d, %d): got 0x%04X, want 0x%04X", static_cast<int>(i % dw),
-                          static_cast<int>(i / dw), got[i], want[i]);
+            std::snprintf(msg, sizeof msg, "display (%d, %d): got 0x%04X, want 0x%04X",
+                          static_cast<int>(i % dw), static_cast<int>(i / dw), got[i], want[i]);
             return ::testing::AssertionFailure() << msg;
         }
     return ::testing::AssertionSuccess();
 }
 
-void expect_like_reference(const Filter& f, Surfaces& s, const Picture& pic, const std::string& what) {
+void expect_like_reference(const Filter& f, Surfaces& s, const Picture& pic,
+                           const std::string& what) {
     s.load(pic);
     s.clear_display(0x1234);
     f.run();
-    EXPECT_TRUE(same_display(s.display(), f.ref(Ref{pic, s.w(), s.h()}), 2 * s.w())) << f.name << ", " << what;
+    EXPECT_TRUE(same_display(s.display(), f.ref(Ref{pic, s.w(), s.h()}), 2 * s.w()))
+        << f.name << ", " << what;
     EXPECT_EQ(screen->locked, 0) << f.name << " left screen locked";
     EXPECT_EQ(fscreen->locked, 0) << f.name << " left fscreen locked";
 }
@@ -247,8 +263,8 @@ TEST(ScalingReference, RandomFramesOfManySizesMatchTheRules) {
             Picture pic = random_picture(sz[0], sz[1], rng, colours);
             for (const Filter& f : kFilters)
                 expect_like_reference(f, s, pic,
-                                      std::to_string(sz[0]) + "x" + std::to_string(sz[1]) + " colours " +
-                                          std::to_string(colours));
+                                      std::to_string(sz[0]) + "x" + std::to_string(sz[1]) +
+                                          " colours " + std::to_string(colours));
         }
 }
 
@@ -258,7 +274,8 @@ TEST(ScalingReference, RowsAreAddressedThroughThePitch) {
         Surfaces s(sz.first, sz.second, /*extra_pitch=*/6);
         ASSERT_EQ(screen->pitch, 2 * sz.first + 6);
         Picture pic = random_picture(sz.first, sz.second, rng, 3);
-        for (const Filter& f : kFilters) expect_like_reference(f, s, pic, "padded rows");
+        for (const Filter& f : kFilters)
+            expect_like_reference(f, s, pic, "padded rows");
     }
 }
 
@@ -280,7 +297,8 @@ TEST(ScalingReference, NothingIsWrittenOutsideTheDoubledPicture) {
 }
 
 TEST(ScalingEdgeCases, UniformFrames) {
-    for (uint16_t colour : {uint16_t{0xFFFF}, uint16_t{0x0000}, uint16_t{0x8410}, uint16_t{0x1234}}) {
+    for (uint16_t colour :
+         {uint16_t{0xFFFF}, uint16_t{0x0000}, uint16_t{0x8410}, uint16_t{0x1234}}) {
         Surfaces s(320, 240);
         s.load(uniform(320, 240, colour));
         for (auto run : {zoom2, Scale2X}) {
@@ -295,9 +313,18 @@ TEST(ScalingEdgeCases, UniformFrames) {
     Surfaces s(320, 240);
     s.load(uniform(320, 240, 0xFFFF));
     Bilinear2();
-    for (auto [x, y, want] : {std::tuple{0, 0, 0xFFFF}, {1, 0, 0xF7DF}, {0, 1, 0xF7DF}, {1, 1, 0xF7DF},
-                              {100, 100, 0xFFFF}, {101, 101, 0xF7DF}, {638, 0, 0xFFFF}, {639, 0, 0xFFFF},
-                              {639, 1, 0xF7DF}, {0, 479, 0xFFFF}, {1, 479, 0xF7DF}, {639, 479, 0xFFFF}})
+    for (auto [x, y, want] : {std::tuple{0, 0, 0xFFFF},
+                              {1, 0, 0xF7DF},
+                              {0, 1, 0xF7DF},
+                              {1, 1, 0xF7DF},
+                              {100, 100, 0xFFFF},
+                              {101, 101, 0xF7DF},
+                              {638, 0, 0xFFFF},
+                              {639, 0, 0xFFFF},
+                              {639, 1, 0xF7DF},
+                              {0, 479, 0xFFFF},
+                              {1, 479, 0xF7DF},
+                              {639, 479, 0xFFFF}})
         EXPECT_EQ(s.at(x, y), want) << "Bilinear2 at " << x << "," << y;
 }
 
@@ -306,14 +333,15 @@ TEST(ScalingEdgeCases, ScanlineDarkensOddRows) {
         uint16_t source, odd;
     };
     // White: an eighth of full scale in each channel. Channels all below half: black.
-    for (Case c : {Case{0xFFFF, 0x2104}, Case{0x7BEF, 0x0000}, Case{0xF800, 0x2000}, Case{0x0400, 0x0100},
-                   Case{0x0010, 0x0004}}) {
+    for (Case c : {Case{0xFFFF, 0x2104}, Case{0x7BEF, 0x0000}, Case{0xF800, 0x2000},
+                   Case{0x0400, 0x0100}, Case{0x0010, 0x0004}}) {
         Surfaces s(320, 240);
         s.load(uniform(320, 240, c.source));
         Scanline2x();
         for (int y : {0, 1, 2, 3, 478, 479})
             for (int x : {0, 1, 320, 638, 639})
-                ASSERT_EQ(s.at(x, y), y % 2 ? c.odd : c.source) << std::hex << c.source << " at " << x << "," << y;
+                ASSERT_EQ(s.at(x, y), y % 2 ? c.odd : c.source)
+                    << std::hex << c.source << " at " << x << "," << y;
     }
 }
 
@@ -332,9 +360,7 @@ TEST(ScalingEdgeCases, Scale2XRoundsADiagonal) {
     // A staircase: E at (1, 1) with B == D (white above and left) gets a white top-left pixel.
     Surfaces s(3, 3);
     const uint16_t W = 0xFFFF, K = 0x0000;
-    s.load({W, W, W,
-            W, K, K,
-            W, K, K});
+    s.load({W, W, W, W, K, K, W, K, K});
     Scale2X();
     EXPECT_EQ(s.at(2, 2), W);
     EXPECT_EQ(s.at(3, 2), K);
@@ -344,8 +370,7 @@ TEST(ScalingEdgeCases, Scale2XRoundsADiagonal) {
 
 TEST(ScalingEdgeCases, BilinearAveragesRedAndBlack) {
     Surfaces s(4, 2);
-    s.load({0xF800, 0x0000, 0xF800, 0xF800,
-            0x0000, 0x0000, 0xF800, 0xF800});
+    s.load({0xF800, 0x0000, 0xF800, 0xF800, 0x0000, 0x0000, 0xF800, 0xF800});
     Bilinear2();
     EXPECT_EQ(s.at(0, 0), 0xF800);
     EXPECT_EQ(s.at(1, 0), 0x7800); // avg(red, black)
@@ -364,14 +389,12 @@ TEST(ScalingEdgeCases, BilinearKeepsTheBlueLowBit) {
 TEST(ScalingEdgeCases, AntiAliasBottomRightIsTheRightAndLowerNeighbours) {
     Surfaces s(3, 3);
     const uint16_t E = 0xFFFF, F = 0xF800, H = 0x001F;
-    s.load({E, F, E,
-            H, E, E,
-            E, E, E});
+    s.load({E, F, E, H, E, E, E, E, E});
     antiAlias2();
     EXPECT_EQ(s.at(0, 0), E);
     EXPECT_EQ(s.at(1, 1), (0xF000 + 0x001E) >> 1); // half(M(F) + M(H)); E does not take part
-    EXPECT_EQ(s.at(1, 0), (0xF7DE + 0xF000) >> 1);  // half(M(E) + M(F))
-    EXPECT_EQ(s.at(0, 1), (0xF7DE + 0x001E) >> 1);  // half(M(E) + M(H))
+    EXPECT_EQ(s.at(1, 0), (0xF7DE + 0xF000) >> 1); // half(M(E) + M(F))
+    EXPECT_EQ(s.at(0, 1), (0xF7DE + 0x001E) >> 1); // half(M(E) + M(H))
 }
 
 TEST(ScalingEdgeCases, AntiAliasEdges) {
@@ -383,9 +406,9 @@ TEST(ScalingEdgeCases, AntiAliasEdges) {
     antiAlias2();
     auto P = [&](int x, int y) { return pic[static_cast<size_t>(y) * 320 + x]; };
     for (int y = 0; y < 239; ++y) {
-        ASSERT_EQ(s.at(638, 2 * y), P(319, y));     // E
+        ASSERT_EQ(s.at(638, 2 * y), P(319, y));         // E
         ASSERT_EQ(s.at(638, 2 * y + 1), P(319, y + 1)); // H, not averaged
-        ASSERT_EQ(s.at(639, 2 * y), P(319, y));     // the open column repeats its neighbour
+        ASSERT_EQ(s.at(639, 2 * y), P(319, y));         // the open column repeats its neighbour
         ASSERT_EQ(s.at(639, 2 * y + 1), P(319, y + 1));
     }
     for (int x = 0; x < 319; ++x) {
@@ -394,7 +417,8 @@ TEST(ScalingEdgeCases, AntiAliasEdges) {
     }
     EXPECT_EQ(s.at(638, 479), P(319, 239));
     EXPECT_EQ(s.at(639, 479), P(319, 239));
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(s.at(x, 478), s.at(x, 479)) << x; // the open row repeats row 479
+    for (int x = 0; x < 640; ++x)
+        ASSERT_EQ(s.at(x, 478), s.at(x, 479)) << x; // the open row repeats row 479
 }
 
 TEST(ScalingAntiAlias, ReusesItsBufferAndKeepsPixelAndMaskedPixel) {
@@ -427,27 +451,31 @@ TEST(ScalingModes, EachModeRunsItsFilter) {
         Picture (*ref)(const Ref&);
     };
     // Modes outside 1..5 (only the command line can give them) fall back to plain doubling.
-    for (Case c : {Case{1, ref_zoom2}, Case{2, ref_scale2x}, Case{3, ref_bilinear}, Case{4, ref_scanline},
-                   Case{5, ref_antialias}, Case{0, ref_zoom2}, Case{6, ref_zoom2}, Case{-1, ref_zoom2}}) {
+    for (Case c :
+         {Case{1, ref_zoom2}, Case{2, ref_scale2x}, Case{3, ref_bilinear}, Case{4, ref_scanline},
+          Case{5, ref_antialias}, Case{0, ref_zoom2}, Case{6, ref_zoom2}, Case{-1, ref_zoom2}}) {
         s.clear_display(0x1234);
         scale_frame(c.mode);
         EXPECT_TRUE(same_display(s.display(), c.ref(ref), 32)) << "mode " << c.mode;
     }
     // The five filters really differ on this frame, so the mapping above is checked.
     for (int a = 0; a < 5; ++a)
-        for (int b = a + 1; b < 5; ++b) EXPECT_NE(kFilters[a].ref(ref), kFilters[b].ref(ref));
+        for (int b = a + 1; b < 5; ++b)
+            EXPECT_NE(kFilters[a].ref(ref), kFilters[b].ref(ref));
 }
 
 TEST(ScalingModes, MissingDisplayWritesNothing) {
     Surfaces s(8, 8);
     SDL_Surface* display = fscreen;
     fscreen = nullptr;
-    for (const Filter& f : kFilters) f.run(); // must simply return
+    for (const Filter& f : kFilters)
+        f.run(); // must simply return
     fscreen = display;
     SDL_Surface* source = screen;
     screen = nullptr;
     s.clear_display(0x1234);
-    for (const Filter& f : kFilters) f.run();
+    for (const Filter& f : kFilters)
+        f.run();
     screen = source;
     EXPECT_EQ(s.at(0, 0), 0x1234);
     EXPECT_EQ(s.at(15, 15), 0x1234);

@@ -40,7 +40,8 @@ class Script : public ::testing::Test {
     // The check_controls result of each of the first `frames` frames.
     static std::vector<unsigned int> results(int frames) {
         std::vector<unsigned int> r;
-        for (int i = 0; i < frames; ++i) r.push_back(poll());
+        for (int i = 0; i < frames; ++i)
+            r.push_back(poll());
         return r;
     }
 };
@@ -91,13 +92,23 @@ TEST_F(Script, KeyNamesMatchSdlAndDecimalCodes) {
         EXPECT_EQ(script_key_code(ours), code) << ours;
     }
     const std::pair<const char*, int> names[] = {
-        {"up", SDLK_UP},         {"return", SDLK_RETURN}, {"space", SDLK_SPACE},
-        {"escape", SDLK_ESCAPE}, {"a", SDLK_a},           {"A", SDLK_a},
-        {"backspace", SDLK_BACKSPACE}, {"page up", SDLK_PAGEUP}, {"1", SDLK_1},
-        {"273", SDLK_UP},        {"322", 322},            {"323", -1},
-        {"", -1},                {"nokey", -1},
+        {"up", SDLK_UP},
+        {"return", SDLK_RETURN},
+        {"space", SDLK_SPACE},
+        {"escape", SDLK_ESCAPE},
+        {"a", SDLK_a},
+        {"A", SDLK_a},
+        {"backspace", SDLK_BACKSPACE},
+        {"page up", SDLK_PAGEUP},
+        {"1", SDLK_1},
+        {"273", SDLK_UP},
+        {"322", 322},
+        {"323", -1},
+        {"", -1},
+        {"nokey", -1},
     };
-    for (auto& n : names) EXPECT_EQ(script_key_code(n.first), n.second) << n.first;
+    for (auto& n : names)
+        EXPECT_EQ(script_key_code(n.first), n.second) << n.first;
 }
 
 TEST_F(Script, DeliversEachFrameItsEvents) {
@@ -110,8 +121,8 @@ TEST_F(Script, DeliversEachFrameItsEvents) {
                                  "8 axis 1 31000\n"
                                  "9 quit\n"));
     EXPECT_TRUE(script_active());
-    const std::vector<unsigned int> want = {0, 0, CTRL_DOWN, 0, 0, CTRL_START | CTRL_SELECT,
-                                            0, CTRL_LEFT, 0, CTRL_QUIT, 0};
+    const std::vector<unsigned int> want = {
+        0, 0, CTRL_DOWN, 0, 0, CTRL_START | CTRL_SELECT, 0, CTRL_LEFT, 0, CTRL_QUIT, 0};
     EXPECT_EQ(results(11), want);
     EXPECT_EQ(script_frame(), 11);
     EXPECT_EQ(quit_vorn, 1);
@@ -201,7 +212,8 @@ TEST_F(Script, CapturesTheScreenAtTheFlipOfAFrame) {
 TEST_F(Script, CaptureEveryFrameNumbersTheFiles) {
     testsupport::TempDir dir;
     capture_every_frame(dir.path().c_str());
-    for (int f = 0; f < 3; ++f) GFX_Flip(screen);
+    for (int f = 0; f < 3; ++f)
+        GFX_Flip(screen);
     capture_every_frame(nullptr);
     GFX_Flip(screen);
     for (int f = 0; f < 4; ++f) {

@@ -52,7 +52,8 @@ std::string press(int frame, const char* key) {
 // Presses `key` `n` times, every second frame from `frame`; returns the lines.
 std::string presses(int& frame, const char* key, int n) {
     std::string s;
-    for (int i = 0; i < n; i++, frame += 2) s += press(frame, key);
+    for (int i = 0; i < n; i++, frame += 2)
+        s += press(frame, key);
     return s;
 }
 
@@ -168,11 +169,11 @@ TEST_F(SettingsScreen, ScreenModeAndScalingAreAppliedOnLeaving) {
         {"scaling activation steps forward", 2, 1,
          press(0, "up") + press(2, "up") + press(4, "up") + press(6, "space"), 3, 1},
         {"scaling off ignores LEFT, RIGHT and START", 0, 0,
-         press(0, "up") + press(2, "up") + press(4, "up") + press(6, "left") +
-             press(8, "right") + press(10, "return"),
+         press(0, "up") + press(2, "up") + press(4, "up") + press(6, "left") + press(8, "right") +
+             press(10, "return"),
          0, 0},
-        {"a click selects, a second click activates", 0, 0,
-         "0 click 100 173\n2 click 100 173\n", 1, 0},
+        {"a click selects, a second click activates", 0, 0, "0 click 100 173\n2 click 100 173\n", 1,
+         0},
         {"a click on another row only selects it", 0, 0, "0 click 100 173\n", 0, 0},
     };
     for (const auto& c : cases) {
@@ -196,8 +197,7 @@ TEST_F(SettingsScreen, ScreenModeAndScalingAreAppliedOnLeaving) {
 }
 
 TEST_F(SettingsScreen, LeavingThroughTheWindowStillAppliesTheMode) {
-    play(press(0, "down") + press(2, "down") + press(4, "down") + press(6, "return") +
-         "8 quit\n");
+    play(press(0, "down") + press(2, "down") + press(4, "down") + press(6, "return") + "8 quit\n");
     settings();
     EXPECT_EQ(quit_vorn, 1);
     EXPECT_EQ(script_frame(), 9);
@@ -264,19 +264,19 @@ TEST_F(SettingsScreen, Remapping) {
         int slot, key, joy;
     } cases[] = {
         {"UP by the W key", press(0, "return") + press(3, "w"), SLOT_UP, 'w', 0},
-        {"DOWN by joystick button 12", press(0, "down") + "2 joy down 13\n3 joy up 13\n"
-                                                           "5 joy down 12\n6 joy up 12\n",
+        {"DOWN by joystick button 12",
+         press(0, "down") + "2 joy down 13\n3 joy up 13\n"
+                            "5 joy down 12\n6 joy up 12\n",
          SLOT_DOWN, SDLK_DOWN, 12},
         {"Escape while capturing binds it", press(0, "return") + press(2, "escape"), SLOT_UP,
          SDLK_ESCAPE, 0},
-        {"a key wins over a button in the same frame", press(0, "return") + "2 joy down 7\n" +
-                                                           press(2, "q"),
-         SLOT_UP, 'q', 0},
+        {"a key wins over a button in the same frame",
+         press(0, "return") + "2 joy down 7\n" + press(2, "q"), SLOT_UP, 'q', 0},
         {"the stick moves the cursor while capturing",
          press(0, "return") + "2 axis 1 32000\n" + press(4, "x"), SLOT_DOWN, 'x', 4},
-        {"SELECT binds to SELECT itself", press(0, "up") + press(2, "up") + press(4, "space") +
-                                              press(6, "space"),
-         SLOT_SELECT, SDLK_SPACE, 9},
+        {"SELECT binds to SELECT itself",
+         press(0, "up") + press(2, "up") + press(4, "space") + press(6, "space"), SLOT_SELECT,
+         SDLK_SPACE, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +287,7 @@ TEST_F(SettingsScreen, Remapping) {
         EXPECT_EQ(joy_buttons[c.slot], c.joy);
         for (int s = 0; s < 7; s++) {
             if (s == c.slot) continue;
-            int default_keys[7] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT,
+            int default_keys[7] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT,
                                    SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
             EXPECT_EQ(key_buttons[s], default_keys[s]) << "slot " << s;
         }
@@ -310,8 +310,8 @@ TEST_F(SettingsScreen, RemappingIsLeft) {
         {"row 8 by START", press(0, "up") + press(2, "return"), 3, 0},
         {"PAUSE", press(0, "escape"), 1, 0},
         {"a click on the selected row 8", "0 click 100 221\n2 click 100 221\n", 3, 0},
-        {"a click on a selected control row does nothing", "0 click 100 137\n2 press escape\n",
-         3, 0},
+        {"a click on a selected control row does nothing", "0 click 100 137\n2 press escape\n", 3,
+         0},
         {"the window's close request", "4 quit\n", 5, 1},
     };
     for (const auto& c : cases) {

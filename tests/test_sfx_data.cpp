@@ -21,12 +21,13 @@
 
 namespace {
 
-const char* const EFFECTS[] = {"alarm.wav", "beep1.wav", "beep3.wav", "beep4.wav",
-                               "explode.wav", "explode2.wav", "level_over_die.wav",
-                               "level_over_win.wav", "pause.wav", "select.wav", "walk.wav"};
-const char* const MODULES[] = {"intro.mod", "menu.mod", "vorn-clsx1.mod", "vorn-clsx2.mod",
-                               "game1.mod", "game2.mod", "game3.mod", "game4.mod",
-                               "game5.mod", "game6.mod", "game7.mod", "game8.mod"};
+const char* const EFFECTS[] = {
+    "alarm.wav",    "beep1.wav",          "beep3.wav",          "beep4.wav", "explode.wav",
+    "explode2.wav", "level_over_die.wav", "level_over_win.wav", "pause.wav", "select.wav",
+    "walk.wav"};
+const char* const MODULES[] = {"intro.mod", "menu.mod",  "vorn-clsx1.mod", "vorn-clsx2.mod",
+                               "game1.mod", "game2.mod", "game3.mod",      "game4.mod",
+                               "game5.mod", "game6.mod", "game7.mod",      "game8.mod"};
 
 using Bytes = std::vector<unsigned char>;
 
@@ -40,8 +41,8 @@ Bytes member(const char* name) {
 }
 
 struct Level {
-    double peak = 0;    // largest |sample|, of 32768
-    double rms = 0;     // of 32768
+    double peak = 0;     // largest |sample|, of 32768
+    double rms = 0;      // of 32768
     long full_scale = 0; // samples at the int16 limits
 };
 
@@ -61,7 +62,9 @@ Level level(const std::vector<int16_t>& pcm, size_t from = 0, size_t to = SIZE_M
     return l;
 }
 
-double db(double x) { return 20 * std::log10(std::max(x, 1e-9)); }
+double db(double x) {
+    return 20 * std::log10(std::max(x, 1e-9));
+}
 
 // Opens the archives from the game directory and the audio device (disk driver, the game's
 // parameters) once for all tests.
@@ -119,8 +122,8 @@ TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
         ASSERT_EQ(0, memcmp(b.data() + 8, "WAVEfmt ", 8));
         auto u16 = [&](size_t o) { return b[o] | b[o + 1] << 8; };
         auto u32 = [&](size_t o) { return (uint32_t)(u16(o) | u16(o + 2) << 16); };
-        EXPECT_EQ(u16(20), 1);          // PCM
-        EXPECT_EQ(u16(22), 1);          // mono
+        EXPECT_EQ(u16(20), 1); // PCM
+        EXPECT_EQ(u16(22), 1); // mono
         EXPECT_EQ(u32(24), 22050u);
         EXPECT_EQ(u16(34), 16);
         ASSERT_EQ(0, memcmp(b.data() + 36, "data", 4));
@@ -147,7 +150,8 @@ TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
             quietest_other = std::min(quietest_other, all.peak);
         }
     }
-    EXPECT_LT(db(walk_peak), db(quietest_other) - 6) << "the step must sit well under the other effects";
+    EXPECT_LT(db(walk_peak), db(quietest_other) - 6)
+        << "the step must sit well under the other effects";
 }
 
 // Each effect played through the mixer at the game's effect volume (80 of 128): audible, not
@@ -249,7 +253,8 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
         // no long silence anywhere inside the song: every 2-second stretch is audible
         size_t block = 2 * 22050 * 2, stop = (size_t)(r.ended_at - 1) * 22050 * 2;
         for (size_t at = 0; at + block <= stop; at += block)
-            EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0) << "silent near " << at / 44100 << " s";
+            EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0)
+                << "silent near " << at / 44100 << " s";
     }
 }
 

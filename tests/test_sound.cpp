@@ -34,20 +34,24 @@ std::vector<unsigned char> wav(double seconds, double hz) {
     const unsigned rate = 22050;
     const unsigned samples = static_cast<unsigned>(seconds * rate);
     std::vector<unsigned char> v;
-    for (char c : std::string("RIFF")) v.push_back(c);
+    for (char c : std::string("RIFF"))
+        v.push_back(c);
     put32(v, 36 + samples * 2);
-    for (char c : std::string("WAVEfmt ")) v.push_back(c);
+    for (char c : std::string("WAVEfmt "))
+        v.push_back(c);
     put32(v, 16);
-    put16(v, 1);        // PCM
-    put16(v, 1);        // mono
+    put16(v, 1); // PCM
+    put16(v, 1); // mono
     put32(v, rate);
     put32(v, rate * 2); // bytes per second
     put16(v, 2);        // block align
     put16(v, 16);       // bits
-    for (char c : std::string("data")) v.push_back(c);
+    for (char c : std::string("data"))
+        v.push_back(c);
     put32(v, samples * 2);
     for (unsigned i = 0; i < samples; ++i)
-        put16(v, static_cast<unsigned>(static_cast<int>(8000 * sin(2 * M_PI * hz * i / rate))) & 0xFFFF);
+        put16(v, static_cast<unsigned>(static_cast<int>(8000 * sin(2 * M_PI * hz * i / rate))) &
+                     0xFFFF);
     return v;
 }
 
@@ -59,23 +63,25 @@ std::vector<unsigned char> mod() {
         std::vector<unsigned char> hdr(22, 0);
         v.insert(v.end(), hdr.begin(), hdr.end());
         put16be(v, s == 0 ? sample_words : 0);
-        v.push_back(0);                // finetune
-        v.push_back(s == 0 ? 64 : 0);  // volume
-        put16be(v, 0);                 // repeat start
+        v.push_back(0);               // finetune
+        v.push_back(s == 0 ? 64 : 0); // volume
+        put16be(v, 0);                // repeat start
         put16be(v, s == 0 ? sample_words : 1);
     }
     v.push_back(1);   // song length
     v.push_back(127); // restart
     std::vector<unsigned char> order(128, 0);
     v.insert(v.end(), order.begin(), order.end());
-    for (char c : std::string("M.K.")) v.push_back(c);
+    for (char c : std::string("M.K."))
+        v.push_back(c);
     std::vector<unsigned char> pattern(64 * 4 * 4, 0);
     const unsigned period = 428;
     pattern[0] = static_cast<unsigned char>((1 & 0xF0) | (period >> 8));
     pattern[1] = period & 0xFF;
     pattern[2] = static_cast<unsigned char>((1 & 0x0F) << 4);
     v.insert(v.end(), pattern.begin(), pattern.end());
-    for (unsigned i = 0; i < sample_words * 2; ++i) v.push_back(i < sample_words ? 0x40 : 0xC0);
+    for (unsigned i = 0; i < sample_words * 2; ++i)
+        v.push_back(i < sample_words ? 0x40 : 0xC0);
     return v;
 }
 
@@ -83,10 +89,12 @@ class Sound : public ::testing::Test {
   protected:
     void SetUp() override {
         std::vector<ZdaMember> members;
-        const char* effects[11] = {"alarm.wav", "beep1.wav", "beep3.wav", "beep4.wav",
-                                   "explode.wav", "explode2.wav", "level_over_die.wav",
-                                   "level_over_win.wav", "pause.wav", "select.wav", "walk.wav"};
-        for (int i = 0; i < 11; ++i) members.push_back({effects[i], wav(2.0, 220.0 + 40 * i)});
+        const char* effects[11] = {
+            "alarm.wav",    "beep1.wav",          "beep3.wav",          "beep4.wav", "explode.wav",
+            "explode2.wav", "level_over_die.wav", "level_over_win.wav", "pause.wav", "select.wav",
+            "walk.wav"};
+        for (int i = 0; i < 11; ++i)
+            members.push_back({effects[i], wav(2.0, 220.0 + 40 * i)});
         members.push_back({"intro.mod", mod()});
         members.push_back({"menu.mod", mod()});
         // game2.mod (music 5) is missing on purpose.
@@ -111,9 +119,11 @@ class Sound : public ::testing::Test {
 TEST_F(Sound, LoadsEffectsAndTheIntroAtStart) {
     ASSERT_EQ(init_sound(), 0);
     ASSERT_TRUE(sound_available());
-    for (int i = 0; i < 11; ++i) EXPECT_NE(sfxs[i], nullptr) << snd_names[i];
+    for (int i = 0; i < 11; ++i)
+        EXPECT_NE(sfxs[i], nullptr) << snd_names[i];
     EXPECT_NE(music[0], nullptr);
-    for (int i = 1; i < 12; ++i) EXPECT_EQ(music[i], nullptr) << i;
+    for (int i = 1; i < 12; ++i)
+        EXPECT_EQ(music[i], nullptr) << i;
     EXPECT_EQ(Mix_AllocateChannels(-1), 8);
     EXPECT_EQ(Mix_VolumeMusic(-1), 100);
     EXPECT_EQ(Mix_Volume(3, -1), 80);
@@ -194,13 +204,17 @@ TEST_F(Sound, NoAudioDevicePlaysOnSilently) {
     EXPECT_NE(init_sound(), 0);
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(out.rfind("Error initializing SDL_mixer: ", 0), 0u) << out;
     EXPECT_FALSE(sound_available());
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u); // SDL keeps running
-    for (auto* s : sfxs) EXPECT_EQ(s, nullptr);
-    for (auto* m : music) EXPECT_EQ(m, nullptr);
+    for (auto* s : sfxs)
+        EXPECT_EQ(s, nullptr);
+    for (auto* m : music)
+        EXPECT_EQ(m, nullptr);
     // Every sound function is safe and silent.
     testing::internal::CaptureStdout();
     play_music(0, -1);
@@ -208,7 +222,8 @@ TEST_F(Sound, NoAudioDevicePlaysOnSilently) {
     load_music(2);
     stop_music();
     resume_music();
-    for (int k = 0; k < 11; ++k) play_sfx(k);
+    for (int k = 0; k < 11; ++k)
+        play_sfx(k);
     EXPECT_EQ(VORN_LoadWAV("sfx/alarm.wav"), nullptr);
     destroy_sound();
     fflush(stdout);

@@ -60,8 +60,8 @@ TEST_F(FrontScreen, SplashEndings) {
         std::string script;
         int frames, quit, j;
     } cases[] = {
-        {"START while the logo slides in does nothing", "10 press return\n49 press return\n",
-         300, 1, 160},
+        {"START while the logo slides in does nothing", "10 press return\n49 press return\n", 300,
+         1, 160},
         {"START after it arrived ends at once", "10 press return\n50 press return\n", 51, 0, 160},
         {"SELECT by joystick after it arrived", "60 joy down 9\n", 61, 0, 160},
         {"a quit ends at once", "5 quit\n", 6, 1, 340},
@@ -111,8 +111,8 @@ TEST_F(FrontScreen, LogoSlidesToItsRestAndStops) {
     struct Case {
         int width, frames_to_rest, rest;
     } cases[] = {
-        {320, 90, 0},  // rests at x = 0 after 90 frames
-        {200, 75, 60}, // a multiple of 8 arrives exactly
+        {320, 90, 0},   // rests at x = 0 after 90 frames
+        {200, 75, 60},  // a multiple of 8 arrives exactly
         {100, 63, 108}, // (320 - 100) / 2 = 110 is missed: it stops 2 pixels to the left
     };
     for (const auto& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(FrontScreen, LogoSlidesToItsRestAndStops) {
         }
         EXPECT_EQ(frames, c.frames_to_rest);
         EXPECT_EQ(j, c.rest);
-        for (int k = 0; k < 5; k++) ziboRender(screen);
+        for (int k = 0; k < 5; k++)
+            ziboRender(screen);
         EXPECT_EQ(j, c.rest);
         // Drawn with its bottom edge on y = 180; nothing is left where it came from.
         ASSERT_EQ(SDL_LockSurface(screen), 0);
@@ -177,9 +178,9 @@ TEST_F(FrontScreen, MascotCirclesAboveTheCentre) {
 // --- credits -------------------------------------------------------------------------------
 
 TEST(CreditLines, HeadingsNamesAndCharacterSet) {
-    const char* const headings[] = {"CODE:~",  "CHARACTER DESIGN:~", "GRAPHICS:~",
-                                    "FONTS:~", "MUSIC:~",            "SFX:~",
-                                    "LEVELS:~", "PROJECT MANAGEMENT:~"};
+    const char* const headings[] = {
+        "CODE:~", "CHARACTER DESIGN:~", "GRAPHICS:~",          "FONTS:~", "MUSIC:~",
+        "SFX:~",  "LEVELS:~",           "PROJECT MANAGEMENT:~"};
     const int heading_lines[] = {0, 3, 5, 10, 12, 15, 17, 20};
     for (int h = 0; h < 8; h++) {
         EXPECT_TRUE(credit_is_heading(heading_lines[h])) << h;

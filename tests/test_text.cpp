@@ -14,7 +14,9 @@ namespace {
 constexpr Uint16 BACKGROUND = 0x0841;
 
 // Colour of cell n: never magenta, never the background.
-Uint16 cell_colour(int n) { return static_cast<Uint16>(0x1000 + n * 3); }
+Uint16 cell_colour(int n) {
+    return static_cast<Uint16>(0x1000 + n * 3);
+}
 
 // A keyed font picture: `cells` cells of s x s in a row (small font) or column (ASCII fonts),
 // each filled with its colour, with the top-left pixel of each cell magenta (transparent).
@@ -50,7 +52,8 @@ class Text : public ::testing::Test {
         font_small = font_medium = font_large = nullptr;
     }
     Uint16 at(int x, int y) const {
-        return *reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch + x * 2);
+        return *reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch +
+                                          x * 2);
     }
     // The cell drawn in each s-wide slot from x0 on row y0 (probing the slot's pixel (1, 1));
     // -1 for an untouched slot.
@@ -71,12 +74,12 @@ class Text : public ::testing::Test {
 
 TEST(SmallFontCell, Mapping) {
     const std::pair<char, int> table[] = {
-        {'0', 0},  {'9', 9},   {'A', 10}, {'Z', 35}, {'a', 10}, {'z', 35}, {'!', 36},
-        {',', 37}, {'.', 38},  {'+', 39}, {'-', 40}, {'%', 41}, {':', 42}, {'?', 42},
-        {'*', 43}, {'(', 48},  {')', 49}, {'&', 38}, {'\'', 39}, {'$', 36}, {'/', 47},
-        {'#', 35}, {'\x01', 1},
+        {'0', 0},  {'9', 9},  {'A', 10},  {'Z', 35}, {'a', 10}, {'z', 35}, {'!', 36},   {',', 37},
+        {'.', 38}, {'+', 39}, {'-', 40},  {'%', 41}, {':', 42}, {'?', 42}, {'*', 43},   {'(', 48},
+        {')', 49}, {'&', 38}, {'\'', 39}, {'$', 36}, {'/', 47}, {'#', 35}, {'\x01', 1},
     };
-    for (auto& t : table) EXPECT_EQ(small_font_cell(static_cast<unsigned char>(t.first)), t.second) << t.first;
+    for (auto& t : table)
+        EXPECT_EQ(small_font_cell(static_cast<unsigned char>(t.first)), t.second) << t.first;
     EXPECT_EQ(small_font_cell(200), 200);
     EXPECT_EQ(ENDCHAR, '~');
     EXPECT_EQ(SPACECHAR, ' ');
@@ -113,8 +116,8 @@ TEST_F(Text, YLimits) {
         bool medium_drawn;
     };
     const Case cases[] = {
-        {0, true, true},     {224, true, true},   {225, true, false}, {232, true, false},
-        {233, false, false}, {-1, false, false},  {-400, false, false},
+        {0, true, true},     {224, true, true},  {225, true, false},   {232, true, false},
+        {233, false, false}, {-1, false, false}, {-400, false, false},
     };
     for (const Case& c : cases) {
         SDL_FillRect(dst, nullptr, BACKGROUND);
@@ -144,7 +147,8 @@ TEST_F(Text, NegativeXShowsTheVisiblePartOfTheFirstGlyph) {
 TEST_F(Text, AsciiFonts) {
     put_text(dst, 0, 0, "CONTINUE~");
     std::vector<int> want;
-    for (char ch : std::string("CONTINUE~")) want.push_back(ch - 32); // '~' is cell 94 here
+    for (char ch : std::string("CONTINUE~"))
+        want.push_back(ch - 32); // '~' is cell 94 here
     want.push_back(-1);
     EXPECT_EQ(cells(0, 0, 16, 10, 96), want);
 

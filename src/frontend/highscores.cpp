@@ -24,7 +24,9 @@ namespace {
 
 constexpr int HI_FILE_SIZE = 66; // six little-endian 32-bit scores, six 7-byte name slots
 
-const char* hi_path() { return filename(configFolder, "vorn", "hi"); }
+const char* hi_path() {
+    return filename(configFolder, "vorn", "hi");
+}
 
 // Position of `c` in the name alphabet, or -1.
 int letter_index(char c) {
@@ -48,8 +50,8 @@ void read_highscores() {
     if (size == HI_FILE_SIZE) {
         for (int i = 0; i < 6; i++) {
             const unsigned char* p = buf + 4 * i;
-            high_scores[i] = (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 |
-                                       (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+            high_scores[i] = (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+                                       (uint32_t)p[3] << 24);
         }
         memcpy(high_names, buf + 24, 42);
     }
@@ -60,7 +62,8 @@ void write_highscores() {
     unsigned char buf[HI_FILE_SIZE];
     for (int i = 0; i < 6; i++) {
         uint32_t v = (uint32_t)high_scores[i];
-        for (int b = 0; b < 4; b++) buf[4 * i + b] = (unsigned char)(v >> (8 * b));
+        for (int b = 0; b < 4; b++)
+            buf[4 * i + b] = (unsigned char)(v >> (8 * b));
     }
     memcpy(buf + 24, high_names, 42);
     write_file_atomic(hi_path(), buf, sizeof buf);

@@ -45,7 +45,9 @@ constexpr int sin_entry(int i) {
     return (int)(1024.0L * s); // truncation toward zero
 }
 
-constexpr int cos_entry(int i) { return sin_entry(i + 128); }
+constexpr int cos_entry(int i) {
+    return sin_entry(i + 128);
+}
 
 static_assert(sin_entry(1) == 12 && sin_entry(8) == 100, "tsin");
 static_assert(sin_entry(128) == 1024 && sin_entry(384) == -1024, "tsin");
@@ -55,9 +57,8 @@ static_assert(cos_entry(0) == 1024 && cos_entry(1) == 1023, "tcos");
 
 #define VORN_T4(F, i) F(i), F(i + 1), F(i + 2), F(i + 3)
 #define VORN_T16(F, i) VORN_T4(F, i), VORN_T4(F, i + 4), VORN_T4(F, i + 8), VORN_T4(F, i + 12)
-#define VORN_T64(F, i)                                                                           \
-    VORN_T16(F, i), VORN_T16(F, i + 16), VORN_T16(F, i + 32), VORN_T16(F, i + 48)
-#define VORN_T256(F, i)                                                                          \
+#define VORN_T64(F, i) VORN_T16(F, i), VORN_T16(F, i + 16), VORN_T16(F, i + 32), VORN_T16(F, i + 48)
+#define VORN_T256(F, i)                                                                            \
     VORN_T64(F, i), VORN_T64(F, i + 64), VORN_T64(F, i + 128), VORN_T64(F, i + 192)
 
 const int tsin[512] = {VORN_T256(sin_entry, 0), VORN_T256(sin_entry, 256)};
@@ -193,7 +194,8 @@ void menu() {
         if (quit_vorn == 1) return;
 
         drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
-        for (int e = 0; e < 5; e++) put_text(screen, 96, 100 + 24 * e, menu_entries[e]);
+        for (int e = 0; e < 5; e++)
+            put_text(screen, 96, 100 + 24 * e, menu_entries[e]);
         put_text(screen, 64, 100 + 24 * (m.cursor - 1), ".          .");
         put_scrolltext();
         GFX_Flip(screen);

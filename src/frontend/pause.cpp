@@ -68,4 +68,6 @@ int pause_screen() {
     }
 }
 
-int pause() { return pause_screen(); }
+int pause() {
+    return pause_screen();
+}

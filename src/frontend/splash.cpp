@@ -16,11 +16,17 @@ int j = 360, dj = 0, gx = 0, gy = 0;
 
 namespace {
 
-int width_of(const SDL_Surface* s) { return s ? s->w : 0; }
-int height_of(const SDL_Surface* s) { return s ? s->h : 0; }
+int width_of(const SDL_Surface* s) {
+    return s ? s->w : 0;
+}
+int height_of(const SDL_Surface* s) {
+    return s ? s->h : 0;
+}
 
 // Where the logo comes to rest.
-int logo_rest_x() { return (320 - width_of(kz_logo)) >> 1; }
+int logo_rest_x() {
+    return (320 - width_of(kz_logo)) >> 1;
+}
 
 void set_magenta_key(SDL_Surface* s) {
     if (s) SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(s->format, 255, 0, 255));

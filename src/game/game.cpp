@@ -31,9 +31,10 @@ int explosions[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 const char* OUCHWords[4] = {"OUCH", "DANG", "NOOO", "MEEH"};
 const char* DONEWords[4] = {"DONE", "NICE", "COOL", "YEAH"};
 const char* WELLDONEWords[4] = {"WELL DONE", "ADMIRABLE", "EXCELLENT", "SPLENDID!"};
-const char* EndTexts[8] = {"you have done it. your mission~", "is accomplished. all 64 levels~",
+const char* EndTexts[8] = {"you have done it. your mission~",  "is accomplished. all 64 levels~",
                            "are mastered and we hope it has~", "been a pleasure for you to guide~",
-                           "teodin and vorn on their task.~", "~", "thanks for playing vorn~", nullptr};
+                           "teodin and vorn on their task.~",  "~",
+                           "thanks for playing vorn~",         nullptr};
 char tmp_string_c[8] = "YES~";
 
 namespace {
@@ -85,7 +86,9 @@ bool move_accepted(int move, int column, int row) {
     }
 }
 
-bool is_crumbling(int tile) { return tile == TILE_CRUMBLE || tile == TILE_DOUBLE; }
+bool is_crumbling(int tile) {
+    return tile == TILE_CRUMBLE || tile == TILE_DOUBLE;
+}
 
 // A visit starts on the cell the player has just been moved to.
 void count_visit(int column, int row) {
@@ -101,7 +104,9 @@ void turn_single(MapCell& c) {
 }
 
 // The prompt shown on the waiting message screens.
-void draw_prompt(int y) { put_text(screen, 48, y, "PRESS A BUTTON"); }
+void draw_prompt(int y) {
+    put_text(screen, 48, y, "PRESS A BUTTON");
+}
 
 } // namespace
 
@@ -115,12 +120,15 @@ void opaque_key(SDL_Surface* s) {
     static bool used[65536];
     std::fill(std::begin(used), std::end(used), false);
     for (int y = 0; y < s->h; ++y) {
-        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) used[row[x]] = true;
+        const Uint16* row =
+            reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            used[row[x]] = true;
     }
     SDL_UnlockSurface(s);
     Uint32 key = 0;
-    while (used[key]) ++key; // at most w * h values are used, so a free one exists
+    while (used[key])
+        ++key; // at most w * h values are used, so a free one exists
     SDL_SetColorKey(s, SDL_SRCCOLORKEY, key);
 }
 
@@ -141,11 +149,20 @@ void setup_backgroundpattern() {
 
 void draw_map(SDL_Surface* dst) {
     switch (dir) {
-    case 0: offy = (offy + 1) & 15; break;
-    case 1: offy = (offy - 1) & 15; break;
-    case 2: offx = (offx - 1) & 15; break;
-    case 3: offx = (offx + 1) & 15; break;
-    default: break;
+    case 0:
+        offy = (offy + 1) & 15;
+        break;
+    case 1:
+        offy = (offy - 1) & 15;
+        break;
+    case 2:
+        offx = (offx - 1) & 15;
+        break;
+    case 3:
+        offx = (offx + 1) & 15;
+        break;
+    default:
+        break;
     }
     for (int x = 128; x <= 304; x += CELL)
         drawPic(dst, x, 32, CELL, CELL, tiles_backcurrent, offx, offy, CELL, CELL);
@@ -230,7 +247,8 @@ void show_text() {
     snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
     put_text(screen, 224, 32, tmp_string);
     const int n = Player.lives < 10 ? Player.lives : 10;
-    for (int i = 0; i < n; ++i) drawPic(screen, 288 - 16 * i, 16, CELL, CELL, anim, 48, 0, CELL, CELL);
+    for (int i = 0; i < n; ++i)
+        drawPic(screen, 288 - 16 * i, 16, CELL, CELL, anim, 48, 0, CELL, CELL);
 }
 
 // --- play engine -------------------------------------------------------------------------
@@ -246,8 +264,10 @@ void engine() {
         tiles = classic_tiles;
     else
         tiles = curr_map > maxmap / 2 ? tiles2 : tiles1;
-    for (int& e : explosions) e = -1;
-    for (Dissolve& d : dissolve) d.counter = 0;
+    for (int& e : explosions)
+        e = -1;
+    for (Dissolve& d : dissolve)
+        d.counter = 0;
 
     aktion(AKTION_START);
     if (quit_vorn) return;
@@ -387,7 +407,8 @@ void engine() {
                 }
                 const int under = tile_at(cell_x, cell_y);
                 if (under >= TILE_PUSH_UP && under <= TILE_PUSH_RIGHT) {
-                    const int push = under - TILE_PUSH_UP + MOVE_UP; // 6..9 -> up, down, left, right
+                    const int push =
+                        under - TILE_PUSH_UP + MOVE_UP; // 6..9 -> up, down, left, right
                     cell_x += move_dx[push];
                     cell_y += move_dy[push];
                     dir = move_facing[push];

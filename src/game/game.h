@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 // --- play-field drawing ---
-extern int px, py;       // player sprite's top-left corner in screen pixels
-extern int dir;          // facing: 0 down, 1 up, 2 left, 3 right (5 stops the scroll)
-extern int animframe;    // 0..15, advanced once per play frame
-extern int offx, offy;   // window into the background pattern, 0..15
-extern int r;            // pattern row chosen by the last setup_backgroundpattern
+extern int px, py;        // player sprite's top-left corner in screen pixels
+extern int dir;           // facing: 0 down, 1 up, 2 left, 3 right (5 stops the scroll)
+extern int animframe;     // 0..15, advanced once per play frame
+extern int offx, offy;    // window into the background pattern, 0..15
+extern int r;             // pattern row chosen by the last setup_backgroundpattern
 extern int explode_index; // frame of the fall explosion on the fell-off screen
 
 struct Dissolve {
@@ -31,7 +31,13 @@ void show_text();
 void engine();
 
 // --- message screens ---
-enum AktionMode { AKTION_TIMEUP = 1, AKTION_FELL = 3, AKTION_START = 4, AKTION_WON = 5, AKTION_GAMEOVER = 6 };
+enum AktionMode {
+    AKTION_TIMEUP = 1,
+    AKTION_FELL = 3,
+    AKTION_START = 4,
+    AKTION_WON = 5,
+    AKTION_GAMEOVER = 6
+};
 extern const char* OUCHWords[4];
 extern const char* DONEWords[4];
 extern const char* WELLDONEWords[4];

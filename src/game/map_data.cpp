@@ -60,7 +60,8 @@ int LoadLevel(int level, int classic) {
 
 int init_maps(int level, int classic) {
     for (int row = 1; row < MAP_ROWS; row++)
-        for (int col = 1; col < MAP_COLS; col++) Map[row][col] = MapCell{};
+        for (int col = 1; col < MAP_COLS; col++)
+            Map[row][col] = MapCell{};
     if (!LoadLevel(level, classic)) return 0;
     MapData = MapDataRecord{};
     int count = 0;

@@ -47,7 +47,8 @@ bool is_space(unsigned char c) {
 // one sign, digits), but never past the end of the buffer. No digits reads as 0; values beyond
 // the range of int are held at its ends.
 int read_decimal(const unsigned char* buf, int size, int pos) {
-    while (pos < size && is_space(buf[pos])) pos++;
+    while (pos < size && is_space(buf[pos]))
+        pos++;
     bool negative = false;
     if (pos < size && (buf[pos] == '+' || buf[pos] == '-')) {
         negative = buf[pos] == '-';
@@ -64,7 +65,9 @@ int read_decimal(const unsigned char* buf, int size, int pos) {
     return (int)value;
 }
 
-int volume_from_file(int value) { return (value > 100 || value < 0) ? 100 : value; }
+int volume_from_file(int value) {
+    return (value > 100 || value < 0) ? 100 : value;
+}
 
 int write_all(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {

@@ -23,12 +23,12 @@ SDL_Event event;
 namespace {
 
 // Result bit of each slot (PAUSE, START and SELECT run opposite to the slot order).
-constexpr unsigned int slot_bits[7] = {CTRL_UP, CTRL_DOWN, CTRL_LEFT, CTRL_RIGHT,
+constexpr unsigned int slot_bits[7] = {CTRL_UP,    CTRL_DOWN,  CTRL_LEFT,  CTRL_RIGHT,
                                        CTRL_PAUSE, CTRL_START, CTRL_SELECT};
 // The order in which check_controls looks for a matching binding.
-constexpr int match_order[7] = {SLOT_UP, SLOT_DOWN, SLOT_LEFT, SLOT_RIGHT,
+constexpr int match_order[7] = {SLOT_UP,     SLOT_DOWN,  SLOT_LEFT, SLOT_RIGHT,
                                 SLOT_SELECT, SLOT_START, SLOT_PAUSE};
-constexpr int default_keys[7] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT,
+constexpr int default_keys[7] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT,
                                  SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
 constexpr int default_buttons[7] = {0, 4, 2, 6, 15, 13, 9};
 
@@ -91,7 +91,9 @@ unsigned int handle_event(const SDL_Event& e, const PollContext& ctx) {
     }
 }
 
-bool key_binding_valid(int code) { return code >= 0 && code < SDLK_LAST; }
+bool key_binding_valid(int code) {
+    return code >= 0 && code < SDLK_LAST;
+}
 
 } // namespace
 

@@ -95,8 +95,12 @@ bool virtual_on = false;
 bool virtual_paces = false;
 uint32_t virtual_ms = 0;
 
-uint32_t virtual_read() { return virtual_ms; }
-void virtual_advance(uint32_t ms) { virtual_ms += ms; }
+uint32_t virtual_read() {
+    return virtual_ms;
+}
+void virtual_advance(uint32_t ms) {
+    virtual_ms += ms;
+}
 
 timespec monotonic_now() {
     timespec ts{};
@@ -146,8 +150,12 @@ void virtual_clock_stop() {
     virtual_paces = false;
 }
 
-bool virtual_clock_active() { return virtual_on; }
-uint32_t virtual_clock_now() { return virtual_ms; }
+bool virtual_clock_active() {
+    return virtual_on;
+}
+uint32_t virtual_clock_now() {
+    return virtual_ms;
+}
 
 void initFPS() {
     if (virtual_on) {
@@ -172,7 +180,9 @@ int controlFPS() {
     return 0;
 }
 
-uint32_t game_ticks() { return virtual_on ? virtual_ms : SDL_GetTicks(); }
+uint32_t game_ticks() {
+    return virtual_on ? virtual_ms : SDL_GetTicks();
+}
 
 void game_delay(uint32_t ms) {
     if (virtual_on) {

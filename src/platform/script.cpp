@@ -26,50 +26,149 @@ struct KeyName {
     const char* name;
 };
 const KeyName key_names[] = {
-    {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"}, {SDLK_CLEAR, "clear"},
-    {SDLK_RETURN, "return"}, {SDLK_PAUSE, "pause"}, {SDLK_ESCAPE, "escape"},
-    {SDLK_SPACE, "space"}, {SDLK_EXCLAIM, "!"}, {SDLK_QUOTEDBL, "\""},
-    {SDLK_DOLLAR, "$"}, {SDLK_AMPERSAND, "&"}, {SDLK_QUOTE, "'"}, {SDLK_LEFTPAREN, "("},
-    {SDLK_RIGHTPAREN, ")"}, {SDLK_ASTERISK, "*"}, {SDLK_PLUS, "+"}, {SDLK_COMMA, ","},
-    {SDLK_MINUS, "-"}, {SDLK_PERIOD, "."}, {SDLK_SLASH, "/"}, {SDLK_0, "0"}, {SDLK_1, "1"},
-    {SDLK_2, "2"}, {SDLK_3, "3"}, {SDLK_4, "4"}, {SDLK_5, "5"}, {SDLK_6, "6"}, {SDLK_7, "7"},
-    {SDLK_8, "8"}, {SDLK_9, "9"}, {SDLK_COLON, ":"}, {SDLK_SEMICOLON, ";"}, {SDLK_LESS, "<"},
-    {SDLK_EQUALS, "="}, {SDLK_GREATER, ">"}, {SDLK_QUESTION, "?"}, {SDLK_AT, "@"},
-    {SDLK_LEFTBRACKET, "["}, {SDLK_BACKSLASH, "\\"}, {SDLK_RIGHTBRACKET, "]"},
-    {SDLK_CARET, "^"}, {SDLK_UNDERSCORE, "_"}, {SDLK_BACKQUOTE, "`"},
-    {SDLK_a, "a"}, {SDLK_b, "b"}, {SDLK_c, "c"}, {SDLK_d, "d"}, {SDLK_e, "e"}, {SDLK_f, "f"},
-    {SDLK_g, "g"}, {SDLK_h, "h"}, {SDLK_i, "i"}, {SDLK_j, "j"}, {SDLK_k, "k"}, {SDLK_l, "l"},
-    {SDLK_m, "m"}, {SDLK_n, "n"}, {SDLK_o, "o"}, {SDLK_p, "p"}, {SDLK_q, "q"}, {SDLK_r, "r"},
-    {SDLK_s, "s"}, {SDLK_t, "t"}, {SDLK_u, "u"}, {SDLK_v, "v"}, {SDLK_w, "w"}, {SDLK_x, "x"},
-    {SDLK_y, "y"}, {SDLK_z, "z"}, {SDLK_DELETE, "delete"},
-    {SDLK_KP0, "[0]"}, {SDLK_KP1, "[1]"}, {SDLK_KP2, "[2]"}, {SDLK_KP3, "[3]"},
-    {SDLK_KP4, "[4]"}, {SDLK_KP5, "[5]"}, {SDLK_KP6, "[6]"}, {SDLK_KP7, "[7]"},
-    {SDLK_KP8, "[8]"}, {SDLK_KP9, "[9]"}, {SDLK_KP_PERIOD, "[.]"}, {SDLK_KP_DIVIDE, "[/]"},
-    {SDLK_KP_MULTIPLY, "[*]"}, {SDLK_KP_MINUS, "[-]"}, {SDLK_KP_PLUS, "[+]"},
-    {SDLK_KP_ENTER, "enter"}, {SDLK_KP_EQUALS, "equals"},
-    {SDLK_UP, "up"}, {SDLK_DOWN, "down"}, {SDLK_RIGHT, "right"}, {SDLK_LEFT, "left"},
-    {SDLK_INSERT, "insert"}, {SDLK_HOME, "home"}, {SDLK_END, "end"},
-    {SDLK_PAGEUP, "page up"}, {SDLK_PAGEDOWN, "page down"},
-    {SDLK_F1, "f1"}, {SDLK_F2, "f2"}, {SDLK_F3, "f3"}, {SDLK_F4, "f4"}, {SDLK_F5, "f5"},
-    {SDLK_F6, "f6"}, {SDLK_F7, "f7"}, {SDLK_F8, "f8"}, {SDLK_F9, "f9"}, {SDLK_F10, "f10"},
-    {SDLK_F11, "f11"}, {SDLK_F12, "f12"}, {SDLK_F13, "f13"}, {SDLK_F14, "f14"},
-    {SDLK_F15, "f15"}, {SDLK_NUMLOCK, "numlock"}, {SDLK_CAPSLOCK, "caps lock"},
-    {SDLK_SCROLLOCK, "scroll lock"}, {SDLK_RSHIFT, "right shift"},
-    {SDLK_LSHIFT, "left shift"}, {SDLK_RCTRL, "right ctrl"}, {SDLK_LCTRL, "left ctrl"},
-    {SDLK_RALT, "right alt"}, {SDLK_LALT, "left alt"}, {SDLK_RMETA, "right meta"},
-    {SDLK_LMETA, "left meta"}, {SDLK_LSUPER, "left super"}, {SDLK_RSUPER, "right super"},
-    {SDLK_MODE, "alt gr"}, {SDLK_COMPOSE, "compose"}, {SDLK_HELP, "help"},
-    {SDLK_PRINT, "print screen"}, {SDLK_SYSREQ, "sys req"}, {SDLK_BREAK, "break"},
-    {SDLK_MENU, "menu"}, {SDLK_POWER, "power"}, {SDLK_EURO, "euro"}, {SDLK_UNDO, "undo"},
+    {SDLK_BACKSPACE, "backspace"},
+    {SDLK_TAB, "tab"},
+    {SDLK_CLEAR, "clear"},
+    {SDLK_RETURN, "return"},
+    {SDLK_PAUSE, "pause"},
+    {SDLK_ESCAPE, "escape"},
+    {SDLK_SPACE, "space"},
+    {SDLK_EXCLAIM, "!"},
+    {SDLK_QUOTEDBL, "\""},
+    {SDLK_DOLLAR, "$"},
+    {SDLK_AMPERSAND, "&"},
+    {SDLK_QUOTE, "'"},
+    {SDLK_LEFTPAREN, "("},
+    {SDLK_RIGHTPAREN, ")"},
+    {SDLK_ASTERISK, "*"},
+    {SDLK_PLUS, "+"},
+    {SDLK_COMMA, ","},
+    {SDLK_MINUS, "-"},
+    {SDLK_PERIOD, "."},
+    {SDLK_SLASH, "/"},
+    {SDLK_0, "0"},
+    {SDLK_1, "1"},
+    {SDLK_2, "2"},
+    {SDLK_3, "3"},
+    {SDLK_4, "4"},
+    {SDLK_5, "5"},
+    {SDLK_6, "6"},
+    {SDLK_7, "7"},
+    {SDLK_8, "8"},
+    {SDLK_9, "9"},
+    {SDLK_COLON, ":"},
+    {SDLK_SEMICOLON, ";"},
+    {SDLK_LESS, "<"},
+    {SDLK_EQUALS, "="},
+    {SDLK_GREATER, ">"},
+    {SDLK_QUESTION, "?"},
+    {SDLK_AT, "@"},
+    {SDLK_LEFTBRACKET, "["},
+    {SDLK_BACKSLASH, "\\"},
+    {SDLK_RIGHTBRACKET, "]"},
+    {SDLK_CARET, "^"},
+    {SDLK_UNDERSCORE, "_"},
+    {SDLK_BACKQUOTE, "`"},
+    {SDLK_a, "a"},
+    {SDLK_b, "b"},
+    {SDLK_c, "c"},
+    {SDLK_d, "d"},
+    {SDLK_e, "e"},
+    {SDLK_f, "f"},
+    {SDLK_g, "g"},
+    {SDLK_h, "h"},
+    {SDLK_i, "i"},
+    {SDLK_j, "j"},
+    {SDLK_k, "k"},
+    {SDLK_l, "l"},
+    {SDLK_m, "m"},
+    {SDLK_n, "n"},
+    {SDLK_o, "o"},
+    {SDLK_p, "p"},
+    {SDLK_q, "q"},
+    {SDLK_r, "r"},
+    {SDLK_s, "s"},
+    {SDLK_t, "t"},
+    {SDLK_u, "u"},
+    {SDLK_v, "v"},
+    {SDLK_w, "w"},
+    {SDLK_x, "x"},
+    {SDLK_y, "y"},
+    {SDLK_z, "z"},
+    {SDLK_DELETE, "delete"},
+    {SDLK_KP0, "[0]"},
+    {SDLK_KP1, "[1]"},
+    {SDLK_KP2, "[2]"},
+    {SDLK_KP3, "[3]"},
+    {SDLK_KP4, "[4]"},
+    {SDLK_KP5, "[5]"},
+    {SDLK_KP6, "[6]"},
+    {SDLK_KP7, "[7]"},
+    {SDLK_KP8, "[8]"},
+    {SDLK_KP9, "[9]"},
+    {SDLK_KP_PERIOD, "[.]"},
+    {SDLK_KP_DIVIDE, "[/]"},
+    {SDLK_KP_MULTIPLY, "[*]"},
+    {SDLK_KP_MINUS, "[-]"},
+    {SDLK_KP_PLUS, "[+]"},
+    {SDLK_KP_ENTER, "enter"},
+    {SDLK_KP_EQUALS, "equals"},
+    {SDLK_UP, "up"},
+    {SDLK_DOWN, "down"},
+    {SDLK_RIGHT, "right"},
+    {SDLK_LEFT, "left"},
+    {SDLK_INSERT, "insert"},
+    {SDLK_HOME, "home"},
+    {SDLK_END, "end"},
+    {SDLK_PAGEUP, "page up"},
+    {SDLK_PAGEDOWN, "page down"},
+    {SDLK_F1, "f1"},
+    {SDLK_F2, "f2"},
+    {SDLK_F3, "f3"},
+    {SDLK_F4, "f4"},
+    {SDLK_F5, "f5"},
+    {SDLK_F6, "f6"},
+    {SDLK_F7, "f7"},
+    {SDLK_F8, "f8"},
+    {SDLK_F9, "f9"},
+    {SDLK_F10, "f10"},
+    {SDLK_F11, "f11"},
+    {SDLK_F12, "f12"},
+    {SDLK_F13, "f13"},
+    {SDLK_F14, "f14"},
+    {SDLK_F15, "f15"},
+    {SDLK_NUMLOCK, "numlock"},
+    {SDLK_CAPSLOCK, "caps lock"},
+    {SDLK_SCROLLOCK, "scroll lock"},
+    {SDLK_RSHIFT, "right shift"},
+    {SDLK_LSHIFT, "left shift"},
+    {SDLK_RCTRL, "right ctrl"},
+    {SDLK_LCTRL, "left ctrl"},
+    {SDLK_RALT, "right alt"},
+    {SDLK_LALT, "left alt"},
+    {SDLK_RMETA, "right meta"},
+    {SDLK_LMETA, "left meta"},
+    {SDLK_LSUPER, "left super"},
+    {SDLK_RSUPER, "right super"},
+    {SDLK_MODE, "alt gr"},
+    {SDLK_COMPOSE, "compose"},
+    {SDLK_HELP, "help"},
+    {SDLK_PRINT, "print screen"},
+    {SDLK_SYSREQ, "sys req"},
+    {SDLK_BREAK, "break"},
+    {SDLK_MENU, "menu"},
+    {SDLK_POWER, "power"},
+    {SDLK_EURO, "euro"},
+    {SDLK_UNDO, "undo"},
 };
 
 // --- The loaded script -----------------------------------------------------------------
 struct Entry {
     int frame;
-    bool capture;      // a capture instead of an input event
-    SDL_Event event;   // the input event (capture == false)
-    std::string file;  // the capture's file (capture == true)
-    bool done;         // captures: already saved
+    bool capture;     // a capture instead of an input event
+    SDL_Event event;  // the input event (capture == false)
+    std::string file; // the capture's file (capture == true)
+    bool done;        // captures: already saved
 };
 
 bool active = false;
@@ -89,8 +188,10 @@ long capture_count = 0;
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -188,7 +289,8 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
             std::string a, v, extra;
             r >> a >> v >> extra;
             int axis = 0, value = 0;
-            if (!extra.empty() || !parse_int(a, 0, 255, &axis) || !parse_int(v, -32768, 32767, &value))
+            if (!extra.empty() || !parse_int(a, 0, 255, &axis) ||
+                !parse_int(v, -32768, 32767, &value))
                 return fail("expected: axis <axis> <value>");
             entry.event.type = SDL_JOYAXISMOTION;
             entry.event.jaxis.type = SDL_JOYAXISMOTION;
@@ -302,10 +404,18 @@ void script_reset() {
         virtual_clock_stop();
 }
 
-bool script_active() { return active; }
-void script_set_frame_limit(int frame) { frame_limit = frame; }
-int script_frame() { return frame_counter; }
-const char* script_error() { return last_error.c_str(); }
+bool script_active() {
+    return active;
+}
+void script_set_frame_limit(int frame) {
+    frame_limit = frame;
+}
+int script_frame() {
+    return frame_counter;
+}
+const char* script_error() {
+    return last_error.c_str();
+}
 
 unsigned int vorn_random_seed() {
     if (active || record_file) return SCRIPT_RANDOM_SEED;
@@ -339,8 +449,12 @@ void script_take_frame_events(std::vector<SDL_Event>& out) {
     ++frame_counter;
 }
 
-bool script_key_held(int key) { return key >= 0 && key < SDLK_LAST && keys_held[key]; }
-bool script_button_held(int button) { return button >= 0 && button < 256 && buttons_held[button]; }
+bool script_key_held(int key) {
+    return key >= 0 && key < SDLK_LAST && keys_held[key];
+}
+bool script_button_held(int button) {
+    return button >= 0 && button < 256 && buttons_held[button];
+}
 
 // --- Capture ---------------------------------------------------------------------------
 
@@ -389,7 +503,9 @@ void record_stop() {
     if (!active) virtual_clock_stop();
 }
 
-bool record_active() { return record_file != nullptr; }
+bool record_active() {
+    return record_file != nullptr;
+}
 
 void record_event(const SDL_Event& e) {
     if (!record_file) return;

@@ -14,14 +14,21 @@ Mix_Music* music[12];
 Mix_Chunk* sfxs[11];
 int music_volume = 100;
 int sound_volume = 80;
-const char* const mus_names[12] = {"sfx/intro.mod", "sfx/menu.mod", "sfx/vorn-clsx1.mod",
+const char* const mus_names[12] = {"sfx/intro.mod",      "sfx/menu.mod",  "sfx/vorn-clsx1.mod",
                                    "sfx/vorn-clsx2.mod", "sfx/game1.mod", "sfx/game2.mod",
-                                   "sfx/game3.mod", "sfx/game4.mod", "sfx/game5.mod",
-                                   "sfx/game6.mod", "sfx/game7.mod", "sfx/game8.mod"};
-const char* const snd_names[11] = {"sfx/alarm.wav", "sfx/beep1.wav", "sfx/beep3.wav",
-                                   "sfx/beep4.wav", "sfx/explode.wav", "sfx/explode2.wav",
-                                   "sfx/level_over_die.wav", "sfx/level_over_win.wav",
-                                   "sfx/pause.wav", "sfx/select.wav", "sfx/walk.wav"};
+                                   "sfx/game3.mod",      "sfx/game4.mod", "sfx/game5.mod",
+                                   "sfx/game6.mod",      "sfx/game7.mod", "sfx/game8.mod"};
+const char* const snd_names[11] = {"sfx/alarm.wav",
+                                   "sfx/beep1.wav",
+                                   "sfx/beep3.wav",
+                                   "sfx/beep4.wav",
+                                   "sfx/explode.wav",
+                                   "sfx/explode2.wav",
+                                   "sfx/level_over_die.wav",
+                                   "sfx/level_over_win.wav",
+                                   "sfx/pause.wav",
+                                   "sfx/select.wav",
+                                   "sfx/walk.wav"};
 
 namespace {
 bool audio_open = false;
@@ -31,8 +38,12 @@ constexpr int SFX_COUNT = 11;
 constexpr int MIX_CHANNELS_USED = 8;
 } // namespace
 
-bool sound_available() { return audio_open; }
-int sfx_last_channel() { return channel; }
+bool sound_available() {
+    return audio_open;
+}
+int sfx_last_channel() {
+    return channel;
+}
 
 Mix_Chunk* VORN_LoadWAV(const char* path) {
     if (!audio_open || !path) return nullptr;
@@ -65,8 +76,10 @@ void load_music(int index) {
 
 int init_sound() {
     channel = 0;
-    for (auto& m : music) m = nullptr;
-    for (auto& s : sfxs) s = nullptr;
+    for (auto& m : music)
+        m = nullptr;
+    for (auto& s : sfxs)
+        s = nullptr;
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048) < 0) {
         printf("Error initializing SDL_mixer: %s\n", Mix_GetError());
         audio_open = false;
@@ -76,7 +89,8 @@ int init_sound() {
     Mix_AllocateChannels(MIX_CHANNELS_USED);
     Mix_VolumeMusic(music_volume);
     Mix_Volume(-1, sound_volume);
-    for (int i = 0; i < SFX_COUNT; ++i) sfxs[i] = VORN_LoadWAV(snd_names[i]);
+    for (int i = 0; i < SFX_COUNT; ++i)
+        sfxs[i] = VORN_LoadWAV(snd_names[i]);
     load_music(0);
     return 0;
 }

@@ -10,8 +10,17 @@ extern const char* const mus_names[12];
 extern const char* const snd_names[11];
 
 enum Sfx {
-    SFX_ALARM = 0, SFX_BEEP1, SFX_BEEP3, SFX_BEEP4, SFX_EXPLODE, SFX_EXPLODE2,
-    SFX_LEVEL_OVER_DIE, SFX_LEVEL_OVER_WIN, SFX_PAUSE, SFX_SELECT, SFX_WALK
+    SFX_ALARM = 0,
+    SFX_BEEP1,
+    SFX_BEEP3,
+    SFX_BEEP4,
+    SFX_EXPLODE,
+    SFX_EXPLODE2,
+    SFX_LEVEL_OVER_DIE,
+    SFX_LEVEL_OVER_WIN,
+    SFX_PAUSE,
+    SFX_SELECT,
+    SFX_WALK
 };
 
 int init_sound();

@@ -17,7 +17,9 @@ namespace {
 // hundred kilobytes, so anything beyond is a damaged or hostile entry.
 constexpr int MAX_MEMBER_SIZE = 64 * 1024 * 1024;
 
-bool valid_index(int index) { return index >= 0 && index < ZDA_ARCHIVES; }
+bool valid_index(int index) {
+    return index >= 0 && index < ZDA_ARCHIVES;
+}
 
 FILE* open_archive_file(int index) {
     char path[64];
@@ -88,7 +90,8 @@ int loadZDAHeader(int index) {
     unsigned char* block = (unsigned char*)malloc((size_t)headersize);
     if (!block) return 1;
     zda_full_header[index] = block;
-    if (fseek(f, 0, SEEK_SET) != 0 || fread(block, 1, (size_t)headersize, f) != (size_t)headersize) {
+    if (fseek(f, 0, SEEK_SET) != 0 ||
+        fread(block, 1, (size_t)headersize, f) != (size_t)headersize) {
         free(block);
         zda_full_header[index] = nullptr;
         return 1;
@@ -150,7 +153,8 @@ unsigned char* loadZDAFile(int index, const char* name, const char* ext, int* si
 }
 
 void closeArchives() {
-    for (int i = 0; i < ZDA_ARCHIVES; i++) closeZDA(i);
+    for (int i = 0; i < ZDA_ARCHIVES; i++)
+        closeZDA(i);
 }
 
 void openID(int index) {

@@ -12,7 +12,8 @@ SDL_Surface* screen = nullptr;
 SDL_Surface* fscreen = nullptr;
 int zoom = 0;
 int full_screen = 0;
-const char* const zoom_modes[6] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
+const char* const zoom_modes[6] = {"NOT AVAILABLE", "SIMPLE",   "SCALE2X",
+                                   "BILINEAR AA",   "SCANLINE", "BLUR"};
 
 namespace {
 constexpr Uint32 MODE_FLAGS = SDL_HWSURFACE | SDL_DOUBLEBUF; // 0x40000001
@@ -78,18 +79,29 @@ int small_font_cell(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
     switch (c) {
-    case '!': return 36;
-    case ',': return 37;
-    case '.': return 38;
-    case '+': return 39;
-    case '-': return 40;
-    case '%': return 41;
+    case '!':
+        return 36;
+    case ',':
+        return 37;
+    case '.':
+        return 38;
+    case '+':
+        return 39;
+    case '-':
+        return 40;
+    case '%':
+        return 41;
     case ':':
-    case '?': return 42;
-    case '*': return 43;
-    case '(': return 48;
-    case ')': return 49;
-    default: return c;
+    case '?':
+        return 42;
+    case '*':
+        return 43;
+    case '(':
+        return 48;
+    case ')':
+        return 49;
+    default:
+        return c;
     }
 }
 

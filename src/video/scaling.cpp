@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMaxW = 320; // the size of `screen`; aabuf and the line buffers are made for it
 constexpr int kMaxH = 240;
-constexpr int kPad = 8;    // room left and right of a row copy in a line buffer
+constexpr int kPad = 8; // room left and right of a row copy in a line buffer
 
 using Full = std::integral_constant<int, kMaxW>;
 
@@ -34,11 +34,15 @@ struct Frame {
     int w, h;
     const SDL_PixelFormat* fmt;
 
-    const uint16_t* srow(int y) const { return reinterpret_cast<const uint16_t*>(src + y * src_pitch); }
+    const uint16_t* srow(int y) const {
+        return reinterpret_cast<const uint16_t*>(src + y * src_pitch);
+    }
     uint16_t* drow(int y) const { return reinterpret_cast<uint16_t*>(dst + y * dst_pitch); }
 };
 
-bool usable(const SDL_Surface* s) { return s && s->format && s->format->BytesPerPixel == 2 && s->w > 0 && s->h > 0; }
+bool usable(const SDL_Surface* s) {
+    return s && s->format && s->format->BytesPerPixel == 2 && s->w > 0 && s->h > 0;
+}
 
 // Size of the picture both surfaces can hold: at most 320 x 240 source pixels.
 void frame_size(int& w, int& h) {
@@ -73,8 +77,7 @@ void release_both() {
 
 // Runs body(y, n) for every row, with n a compile-time 320 when the row is full width, so
 // that the row loops get a known trip count, and the plain width otherwise.
-template <class Body>
-void for_width(int w, Body&& body) {
+template <class Body> void for_width(int w, Body&& body) {
     if (w == kMaxW)
         body(Full{});
     else
@@ -97,7 +100,9 @@ struct LineBuffer {
 };
 LineBuffer line_a, line_b;
 
-inline uint16_t bits16(int v) { return static_cast<uint16_t>(v & 0xFFFF); }
+inline uint16_t bits16(int v) {
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
 
 // ((a AND m) + (b AND m)) >> 1, exactly, in 16-bit arithmetic: x + y = 2 (x AND y) + (x XOR y).
 inline uint16_t pair_avg(uint16_t a, uint16_t b, uint16_t m) {
@@ -116,8 +121,8 @@ inline void double_row(const uint16_t* __restrict s, uint16_t* __restrict d, N n
 
 // ---- Scanline2x -------------------------------------------------------------------------
 template <class N>
-inline void scanline_row(const uint16_t* __restrict s, uint16_t* __restrict d0, uint16_t* __restrict d1,
-                         uint16_t k, N n) {
+inline void scanline_row(const uint16_t* __restrict s, uint16_t* __restrict d0,
+                         uint16_t* __restrict d1, uint16_t k, N n) {
     for (int x = 0; x < n; ++x) {
         uint16_t p = s[x];
         uint16_t q = static_cast<uint16_t>((p & k) >> 2);
@@ -132,8 +137,9 @@ inline void scanline_row(const uint16_t* __restrict s, uint16_t* __restrict d0, 
 // e is a padded row (e[-1] and e[n] repeat the edge pixels); b and h are the rows above and
 // below, already clamped to e's own row at the top and bottom. Selects instead of branches.
 template <class N>
-inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict e, const uint16_t* __restrict h,
-                        uint16_t* __restrict d0, uint16_t* __restrict d1, N n) {
+inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict e,
+                        const uint16_t* __restrict h, uint16_t* __restrict d0,
+                        uint16_t* __restrict d1, N n) {
     for (int x = 0; x < n; ++x) {
         uint16_t B = b[x], D = e[x - 1], E = e[x], F = e[x + 1], H = h[x];
         bool edge = (B != H) & (D != F);
@@ -148,8 +154,8 @@ inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict
 // e and h are padded rows (the current one and the one below). Column n - 1 is rewritten by
 // the caller.
 template <class N>
-inline void bilinear_row(const uint16_t* __restrict e, const uint16_t* __restrict h, uint16_t* __restrict d0,
-                         uint16_t* __restrict d1, uint16_t m, N n) {
+inline void bilinear_row(const uint16_t* __restrict e, const uint16_t* __restrict h,
+                         uint16_t* __restrict d0, uint16_t* __restrict d1, uint16_t m, N n) {
     for (int x = 0; x < n; ++x) {
         uint16_t E = e[x], F = e[x + 1], H = h[x], I = h[x + 1];
         uint16_t ef = pair_avg(E, F, m);
@@ -163,7 +169,8 @@ inline void bilinear_row(const uint16_t* __restrict e, const uint16_t* __restric
 
 // The bottom source row: E and avg(E, F); the rightmost pair is rewritten by the caller.
 template <class N>
-inline void bilinear_last_row(const uint16_t* __restrict e, uint16_t* __restrict d0, uint16_t m, N n) {
+inline void bilinear_last_row(const uint16_t* __restrict e, uint16_t* __restrict d0, uint16_t m,
+                              N n) {
     for (int x = 0; x < n; ++x) {
         d0[2 * x] = e[x];
         d0[2 * x + 1] = pair_avg(e[x], e[x + 1], m);
@@ -183,13 +190,16 @@ inline void aa_fill_row(const uint16_t* __restrict s, uint32_t* __restrict a, ui
     }
 }
 
-inline uint16_t half(uint32_t a, uint32_t b) { return static_cast<uint16_t>((a + b) >> 1); }
+inline uint16_t half(uint32_t a, uint32_t b) {
+    return static_cast<uint16_t>((a + b) >> 1);
+}
 
 // Splits an aabuf row into its pixels (word 0) and masked pixels (word 1), as 16-bit rows the
 // row loop below can read with unit stride. Entry n of the masked row is set to 0: it is read
 // for the rightmost column, whose results the caller rewrites.
 template <class N>
-inline void aa_split_row(const uint32_t* __restrict a, uint16_t* __restrict p, uint16_t* __restrict mk, N n) {
+inline void aa_split_row(const uint32_t* __restrict a, uint16_t* __restrict p,
+                         uint16_t* __restrict mk, N n) {
     for (int x = 0; x < n; ++x) {
         p[x] = static_cast<uint16_t>(a[2 * x]);
         mk[x] = static_cast<uint16_t>(a[2 * x + 1]);
@@ -199,8 +209,9 @@ inline void aa_split_row(const uint32_t* __restrict a, uint16_t* __restrict p, u
 
 // ep/em: pixels and masked pixels of row y; hm: masked pixels of row y + 1.
 template <class N>
-inline void aa_row(const uint16_t* __restrict ep, const uint16_t* __restrict em, const uint16_t* __restrict hm,
-                   uint16_t* __restrict d0, uint16_t* __restrict d1, N n) {
+inline void aa_row(const uint16_t* __restrict ep, const uint16_t* __restrict em,
+                   const uint16_t* __restrict hm, uint16_t* __restrict d0, uint16_t* __restrict d1,
+                   N n) {
     for (int x = 0; x < n; ++x) {
         uint32_t ME = em[x], MF = em[x + 1], MH = hm[x];
         d0[2 * x] = ep[x];
@@ -235,9 +246,11 @@ void zoom2() {
 void Scanline2x() {
     Frame f;
     if (!lock_both(f)) return;
-    const uint16_t k = bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
+    const uint16_t k =
+        bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
     for_width(f.w, [&](auto n) {
-        for (int y = 0; y < f.h; ++y) scanline_row(f.srow(y), f.drow(2 * y), f.drow(2 * y + 1), k, n);
+        for (int y = 0; y < f.h; ++y)
+            scanline_row(f.srow(y), f.drow(2 * y), f.drow(2 * y + 1), k, n);
     });
     release_both();
 }
@@ -309,7 +322,8 @@ void antiAlias2() {
         const int pitch = screen->pitch;
         for_width(w, [&](auto n) {
             for (int y = 0; y < h; ++y)
-                aa_fill_row(reinterpret_cast<const uint16_t*>(src + y * pitch), aabuf + y * kAaRowWords, m, n);
+                aa_fill_row(reinterpret_cast<const uint16_t*>(src + y * pitch),
+                            aabuf + y * kAaRowWords, m, n);
         });
     }
     SDL_UnlockSurface(screen);
@@ -354,10 +368,20 @@ void antiAlias2() {
 
 void scale_frame(int mode) {
     switch (mode) {
-    case 2: Scale2X(); break;
-    case 3: Bilinear2(); break;
-    case 4: Scanline2x(); break;
-    case 5: antiAlias2(); break;
-    default: zoom2(); break; // 1 "SIMPLE", and any other mode the command line may give
+    case 2:
+        Scale2X();
+        break;
+    case 3:
+        Bilinear2();
+        break;
+    case 4:
+        Scanline2x();
+        break;
+    case 5:
+        antiAlias2();
+        break;
+    default:
+        zoom2();
+        break; // 1 "SIMPLE", and any other mode the command line may give
     }
 }

@@ -18,11 +18,16 @@ const int kDy[4] = {-1, 1, 0, 0};
 
 int dir_of(char letter) {
     switch (letter) {
-    case 'U': return 0;
-    case 'D': return 1;
-    case 'L': return 2;
-    case 'R': return 3;
-    default: return -1;
+    case 'U':
+        return 0;
+    case 'D':
+        return 1;
+    case 'L':
+        return 2;
+    case 'R':
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -82,8 +87,7 @@ struct Walk {
     }
 };
 
-template <class... Args>
-std::string describe(const char* fmt, Args... args) {
+template <class... Args> std::string describe(const char* fmt, Args... args) {
     char buf[200];
     std::snprintf(buf, sizeof buf, fmt, args...);
     return buf;
@@ -92,8 +96,8 @@ std::string describe(const char* fmt, Args... args) {
 } // namespace
 
 std::vector<LevelEntry> level_sources(bool classic, std::vector<std::string>* errors) {
-    const std::string dir =
-        std::string(VORN_SOURCE_DIR) + (classic ? "/assets/levels/classic" : "/assets/levels/normal");
+    const std::string dir = std::string(VORN_SOURCE_DIR) +
+                            (classic ? "/assets/levels/classic" : "/assets/levels/normal");
     std::vector<LevelEntry> out;
     for (const std::string& path : vornlv::list_sources(dir)) {
         LevelEntry e;
@@ -110,7 +114,8 @@ std::vector<LevelEntry> level_sources(bool classic, std::vector<std::string>* er
         e.number = vornlv::level_number(e.level.name);
         e.classic = classic;
         if (e.number < 1 || e.number > (classic ? 32 : 48)) {
-            if (errors) errors->push_back(path + ": no level number in 1.." + (classic ? "32" : "48"));
+            if (errors)
+                errors->push_back(path + ": no level number in 1.." + (classic ? "32" : "48"));
             continue;
         }
         out.push_back(std::move(e));
@@ -136,7 +141,8 @@ LevelPlan plan_loaded_level(const std::string& solution) {
     w.left = MapData.tiles_left;
     plan.limit = MapData.time_left;
     if (w.left != plan.singles + plan.doubles) {
-        plan.error = "the loaded level counts " + std::to_string(w.left) + " tiles to clear, the grid holds " +
+        plan.error = "the loaded level counts " + std::to_string(w.left) +
+                     " tiles to clear, the grid holds " +
                      std::to_string(plan.singles + plan.doubles);
         return plan;
     }
@@ -155,12 +161,14 @@ LevelPlan plan_loaded_level(const std::string& solution) {
             return plan;
         }
         if (w.left == 0) {
-            plan.error = describe("the level is won after move %d already; move %d (%c) and %d more are left over",
-                                  n - 1, n, m.letter, static_cast<int>(solution.size() - i - 1));
+            plan.error = describe(
+                "the level is won after move %d already; move %d (%c) and %d more are left over",
+                n - 1, n, m.letter, static_cast<int>(solution.size() - i - 1));
             return plan;
         }
         if (!w.accepted(m.dir)) {
-            plan.error = describe("move %d (%c) is refused at column %d, row %d", n, m.letter, w.col, w.row);
+            plan.error =
+                describe("move %d (%c) is refused at column %d, row %d", n, m.letter, w.col, w.row);
             return plan;
         }
         if (w.steps[w.row][w.col] == 1) w.steps[w.row][w.col] = 2;
@@ -170,7 +178,8 @@ LevelPlan plan_loaded_level(const std::string& solution) {
         // Arrival: a teleport by position, then a push tile shoves on; pushes chain.
         for (int guard = 0;; ++guard) {
             if (guard > 4 * MAP_ROWS * MAP_COLS) {
-                plan.error = describe("move %d (%c) starts a push loop that never ends", n, m.letter);
+                plan.error =
+                    describe("move %d (%c) starts a push loop that never ends", n, m.letter);
                 return plan;
             }
             if (w.col == MapData.warp1_x && w.row == MapData.warp1_y) {
@@ -188,7 +197,8 @@ LevelPlan plan_loaded_level(const std::string& solution) {
             m.pushes++;
         }
         if (w.at(w.col, w.row) == TILE_HOLE) {
-            plan.error = describe("move %d (%c) ends over a hole at column %d, row %d", n, m.letter, w.col, w.row);
+            plan.error = describe("move %d (%c) ends over a hole at column %d, row %d", n, m.letter,
+                                  w.col, w.row);
             return plan;
         }
         m.col = w.col;
@@ -219,11 +229,16 @@ int seconds_lost(uint32_t t0, int last_frame) {
 
 const char* move_key(char letter) {
     switch (letter) {
-    case 'U': return "up";
-    case 'D': return "down";
-    case 'L': return "left";
-    case 'R': return "right";
-    default: return "?";
+    case 'U':
+        return "up";
+    case 'D':
+        return "down";
+    case 'L':
+        return "left";
+    case 'R':
+        return "right";
+    default:
+        return "?";
     }
 }
 

@@ -25,10 +25,10 @@ std::vector<LevelEntry> level_sources(bool classic, std::vector<std::string>* er
 
 // One recorded move as the game will play it.
 struct MovePlan {
-    char letter = '?';  // U, D, L or R
-    int dir = 0;        // 0 up, 1 down, 2 left, 3 right
-    int frames = 0;     // from the frame it is accepted to the next frame the player stands
-    int pushes = 0;     // push steps it sets off
+    char letter = '?';    // U, D, L or R
+    int dir = 0;          // 0 up, 1 down, 2 left, 3 right
+    int frames = 0;       // from the frame it is accepted to the next frame the player stands
+    int pushes = 0;       // push steps it sets off
     int col = 0, row = 0; // where the player stands afterwards
 };
 

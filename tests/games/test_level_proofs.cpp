@@ -33,7 +33,9 @@
 
 namespace vorngames {
 // Test names and messages show a level by its name.
-void PrintTo(const LevelEntry& e, std::ostream* os) { *os << e.level.name; }
+void PrintTo(const LevelEntry& e, std::ostream* os) {
+    *os << e.level.name;
+}
 } // namespace vorngames
 
 namespace {
@@ -112,18 +114,20 @@ class LevelProof : public ::testing::TestWithParam<LevelEntry> {
             const int col = (px + 16) / 16, row = (py - 32) / 16;
             char buf[400];
             if (!stopped_by_quit) {
-                std::snprintf(buf, sizeof buf,
-                              "the engine ended the attempt before move %zu (%c, accepted in play frame %d) "
-                              "was done: lives %d, tiles left %d, clock %d, player at column %d, row %d",
-                              k + 1, m.letter, frame - kStartWait - 1, Player.lives, MapData.tiles_left,
-                              MapData.time_left, col, row);
+                std::snprintf(
+                    buf, sizeof buf,
+                    "the engine ended the attempt before move %zu (%c, accepted in play frame %d) "
+                    "was done: lives %d, tiles left %d, clock %d, player at column %d, row %d",
+                    k + 1, m.letter, frame - kStartWait - 1, Player.lives, MapData.tiles_left,
+                    MapData.time_left, col, row);
                 return buf;
             }
             if (px != m.col * 16 - 16 || py != m.row * 16 + 32) {
-                std::snprintf(buf, sizeof buf,
-                              "after move %zu (%c, accepted in play frame %d) the engine's player stands at "
-                              "column %d, row %d (sprite %d,%d); the rules walk puts it at column %d, row %d",
-                              k + 1, m.letter, frame - kStartWait - 1, col, row, px, py, m.col, m.row);
+                std::snprintf(
+                    buf, sizeof buf,
+                    "after move %zu (%c, accepted in play frame %d) the engine's player stands at "
+                    "column %d, row %d (sprite %d,%d); the rules walk puts it at column %d, row %d",
+                    k + 1, m.letter, frame - kStartWait - 1, col, row, px, py, m.col, m.row);
                 return buf;
             }
             frame = f;
@@ -148,11 +152,14 @@ std::string compare_with_source(const vornlv::Level& lv) {
         }
     }
     if (cells > 3) diff << " and " << cells - 3 << " more cells;";
-    if (MapData.start_x != vornlv::cell_col(lv.start_cell) || MapData.start_y != vornlv::cell_row(lv.start_cell))
+    if (MapData.start_x != vornlv::cell_col(lv.start_cell) ||
+        MapData.start_y != vornlv::cell_row(lv.start_cell))
         diff << " start cell differs;";
-    if (lv.warp1 && (MapData.warp1_x != vornlv::cell_col(lv.warp1) || MapData.warp1_y != vornlv::cell_row(lv.warp1)))
+    if (lv.warp1 && (MapData.warp1_x != vornlv::cell_col(lv.warp1) ||
+                     MapData.warp1_y != vornlv::cell_row(lv.warp1)))
         diff << " first teleporter differs;";
-    if (lv.warp2 && (MapData.warp2_x != vornlv::cell_col(lv.warp2) || MapData.warp2_y != vornlv::cell_row(lv.warp2)))
+    if (lv.warp2 && (MapData.warp2_x != vornlv::cell_col(lv.warp2) ||
+                     MapData.warp2_y != vornlv::cell_row(lv.warp2)))
         diff << " second teleporter differs;";
     return diff.str();
 }
@@ -166,12 +173,13 @@ TEST_P(LevelProof, RecordedSolutionWinsThroughTheEngine) {
 
     ASSERT_TRUE(load(e)) << what << " is missing from the maps archive";
     const std::string diff = compare_with_source(e.level);
-    ASSERT_TRUE(diff.empty()) << what << ": the maps archive does not hold the source's level (is the build's game data "
+    ASSERT_TRUE(diff.empty())
+        << what << ": the maps archive does not hold the source's level (is the build's game data "
         << "older than the source?):" << diff;
 
     const LevelPlan plan = vorngames::plan_loaded_level(solution);
-    ASSERT_TRUE(plan.error.empty()) << what << ": the recorded solution does not win by the rules: "
-                                    << plan.error;
+    ASSERT_TRUE(plan.error.empty())
+        << what << ": the recorded solution does not win by the rules: " << plan.error;
 
     std::string script;
     int won_screen = 0;
@@ -185,7 +193,8 @@ TEST_P(LevelProof, RecordedSolutionWinsThroughTheEngine) {
     const uint32_t t0 = vorngames::paced_ms(kStartWait + 1);
     const int expected_left = plan.limit - vorngames::seconds_lost(t0, plan.play_frames - 1);
     const int next = e.number == maxmap ? 1 : e.number + 1;
-    const bool won = !went_astray && curr_map == next && Player.lives == 4 && MapData.tiles_left == 0;
+    const bool won =
+        !went_astray && curr_map == next && Player.lives == 4 && MapData.tiles_left == 0;
     if (!won) {
         const vornlv::Replay model = vornlv::replay(e.level, solution);
         ADD_FAILURE() << what << " is NOT won by its recorded solution through the engine ("
@@ -194,8 +203,8 @@ TEST_P(LevelProof, RecordedSolutionWinsThroughTheEngine) {
                       << "level now " << curr_map << ", lives " << Player.lives << ", tiles left "
                       << MapData.tiles_left << ", clock " << MapData.time_left << " s.\n  "
                       << first_divergence(e, plan) << "\n  the level tools' frame model says: "
-                      << vornlv::outcome_name(model.outcome) << " after " << model.frames << " frames"
-                      << (model.message.empty() ? "" : " (" + model.message + ")");
+                      << vornlv::outcome_name(model.outcome) << " after " << model.frames
+                      << " frames" << (model.message.empty() ? "" : " (" + model.message + ")");
         return;
     }
 
@@ -229,7 +238,8 @@ std::string level_test_name(const ::testing::TestParamInfo<LevelEntry>& info) {
 std::vector<LevelEntry> sources(bool classic) {
     std::vector<std::string> errors;
     std::vector<LevelEntry> out = vorngames::level_sources(classic, &errors);
-    for (const std::string& err : errors) std::fprintf(stderr, "level source not read: %s\n", err.c_str());
+    for (const std::string& err : errors)
+        std::fprintf(stderr, "level source not read: %s\n", err.c_str());
     return out;
 }
 
@@ -241,7 +251,8 @@ TEST(LevelSources, AllSourcesAreRead) {
     for (bool classic : {false, true}) {
         std::vector<std::string> errors;
         vorngames::level_sources(classic, &errors);
-        for (const std::string& err : errors) ADD_FAILURE() << err;
+        for (const std::string& err : errors)
+            ADD_FAILURE() << err;
     }
 }
 

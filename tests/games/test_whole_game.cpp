@@ -55,15 +55,18 @@ std::vector<GameLevel> game_levels(bool classic, std::string& why_not, std::stri
     for (const LevelEntry& e : normal)
         if (!(classic && e.number <= 32)) by_level[e.number] = &e;
     if (classic)
-        for (const LevelEntry& e : classic_set) by_level[e.number] = &e;
+        for (const LevelEntry& e : classic_set)
+            by_level[e.number] = &e;
     std::string missing;
     for (int n = 1; n <= 48; ++n) {
         const bool from_classic = classic && n <= 32;
         if (!by_level[n] || by_level[n]->level.solution.empty())
             missing += (missing.empty() ? "" : ", ") + std::string(from_classic ? "lev" : "vorn-") +
-                       (n < 10 ? "00" : "0") + std::to_string(n) + (by_level[n] ? " (no solution)" : "");
+                       (n < 10 ? "00" : "0") + std::to_string(n) +
+                       (by_level[n] ? " (no solution)" : "");
     }
-    for (const std::string& err : read_errors) missing += "; not read: " + err;
+    for (const std::string& err : read_errors)
+        missing += "; not read: " + err;
     if (!missing.empty()) {
         why_not = "the level set is not complete yet; missing: " + missing;
         return out;
@@ -106,7 +109,8 @@ int game_score(const std::vector<GameLevel>& levels, uint32_t t) {
 // The scores the game can end with whatever the clock's phase at the first level-start screen.
 std::set<int> possible_scores(const std::vector<GameLevel>& levels) {
     std::set<int> totals;
-    for (uint32_t phase = 0; phase < 1000; ++phase) totals.insert(game_score(levels, 5000 + phase));
+    for (uint32_t phase = 0; phase < 1000; ++phase)
+        totals.insert(game_score(levels, 5000 + phase));
     return totals;
 }
 
@@ -133,11 +137,14 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
     shot(menu + 1, "menu.bmp");
     if (classic) {
         // Down twice to PASSWORD; the password screen opens inside the menu's frame.
-        s << menu + 2 << " press down\n" << menu + 4 << " press down\n" << menu + 6 << " press return\n";
+        s << menu + 2 << " press down\n"
+          << menu + 4 << " press down\n"
+          << menu + 6 << " press return\n";
         const int pw = menu + 7;
         s << "# password screen: HWIP\n";
         const char* letters[4] = {"h", "w", "i", "p"};
-        for (int i = 0; i < 4; ++i) s << pw + 2 + 2 * i << " press " << letters[i] << "\n";
+        for (int i = 0; i < 4; ++i)
+            s << pw + 2 + 2 * i << " press " << letters[i] << "\n";
         shot(pw + 10, "password.bmp");
         s << pw + 10 << " press return\n";
         // The screen shows its verdict, waits a second and returns into the menu's frame.
@@ -150,7 +157,8 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
     } else {
         s << menu + 3 << " press return\n";
         // Splash frames 0-100, credits 101-106, title menu 107-110.
-        shots.first_start_ms = vorngames::paced_ms(101) + vorngames::paced_ms(6) + vorngames::paced_ms(4);
+        shots.first_start_ms =
+            vorngames::paced_ms(101) + vorngames::paced_ms(6) + vorngames::paced_ms(4);
         menu += 3;
     }
     int frame = menu + 1; // level 1's start screen
@@ -164,16 +172,20 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
             lines += std::to_string(f) + " capture " + file + "\n";
             shots.wanted.push_back(file);
         };
-        if (g.number == 1 || g.number == 25 || g.number == 33) capture(start + 1, "start-" + std::to_string(g.number) + ".bmp");
-        if (g.number == 1 || g.number == 25) capture(start + kStartWait + 31, "play-" + std::to_string(g.number) + ".bmp");
-        if (g.number == 1 || g.number == 47) capture(won + 1, "won-" + std::to_string(g.number) + ".bmp");
+        if (g.number == 1 || g.number == 25 || g.number == 33)
+            capture(start + 1, "start-" + std::to_string(g.number) + ".bmp");
+        if (g.number == 1 || g.number == 25)
+            capture(start + kStartWait + 31, "play-" + std::to_string(g.number) + ".bmp");
+        if (g.number == 1 || g.number == 47)
+            capture(won + 1, "won-" + std::to_string(g.number) + ".bmp");
         if (g.number == 48) capture(won + 1, "end-text.bmp");
     }
     s << lines;
     // The name entry opens when the end text is confirmed: type the name, confirm.
     const int entry = frame;
     s << "# high-score name entry\n";
-    for (int i = 0; kName[i]; ++i) s << entry + 2 + 2 * i << " press " << char(kName[i] - 'A' + 'a') << "\n";
+    for (int i = 0; kName[i]; ++i)
+        s << entry + 2 + 2 * i << " press " << char(kName[i] - 'A' + 'a') << "\n";
     shot(entry + 13, "name-entry.bmp");
     s << entry + 14 << " press return\n";
     // Back at the title menu, which first shows the table with the new score until a press.
@@ -191,7 +203,6 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
     return s.str();
 }
 
-
 struct HiEntry {
     int score;
     std::string name;
@@ -202,7 +213,8 @@ std::vector<HiEntry> read_hi(const std::string& path) {
     std::vector<HiEntry> out;
     if (b.size() != 66) return out;
     for (int i = 0; i < 6; ++i) {
-        const uint32_t v = b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | uint32_t(b[4 * i + 3]) << 24;
+        const uint32_t v =
+            b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | uint32_t(b[4 * i + 3]) << 24;
         std::string name(reinterpret_cast<const char*>(b.data() + 24 + 7 * i), 7);
         name = name.substr(0, name.find('\0'));
         out.push_back({static_cast<int>(v), name});
@@ -215,7 +227,8 @@ void play_whole_game(bool classic) {
     std::string why_not, errors;
     const std::vector<GameLevel> levels = game_levels(classic, why_not, errors);
     if (!why_not.empty()) GTEST_SKIP() << why_not;
-    ASSERT_TRUE(errors.empty()) << "levels whose recorded solution does not win by the rules:\n" << errors;
+    ASSERT_TRUE(errors.empty()) << "levels whose recorded solution does not win by the rules:\n"
+                                << errors;
     ASSERT_EQ(levels.size(), 48u);
 
     Captures shots;
@@ -236,18 +249,20 @@ void play_whole_game(bool classic) {
     const std::vector<HiEntry> table = read_hi(dir.file("vorn.hi"));
     ASSERT_EQ(table.size(), 6u) << "vorn.hi is not a high-score file";
     std::string expected_list;
-    for (int sc : scores) expected_list += " " + std::to_string(sc);
+    for (int sc : scores)
+        expected_list += " " + std::to_string(sc);
     EXPECT_EQ(table[0].name, std::string(kName)) << "the name was not entered in first place";
     EXPECT_TRUE(scores.count(table[0].score))
-        << "the game ended with " << table[0].score << " points; the levels' tiles, wins and clocks give"
-        << expected_list;
+        << "the game ended with " << table[0].score
+        << " points; the levels' tiles, wins and clocks give" << expected_list;
     if (shots.first_start_ms) {
         EXPECT_EQ(table[0].score, game_score(levels, shots.first_start_ms))
             << "the score the levels give with the clock run from the program's start";
     }
-    for (int i = 1; i < 6; ++i) EXPECT_LT(table[i].score, table[0].score);
-    std::printf("[ game     ] %s game: %d points (the rules give%s)\n", classic ? "classic" : "normal",
-                table[0].score, expected_list.c_str());
+    for (int i = 1; i < 6; ++i)
+        EXPECT_LT(table[i].score, table[0].score);
+    std::printf("[ game     ] %s game: %d points (the rules give%s)\n",
+                classic ? "classic" : "normal", table[0].score, expected_list.c_str());
 
     // Keep the script and the pictures for a look when asked to.
     if (const char* keep = std::getenv("VORN_WHOLE_GAME_KEEP")) {
@@ -260,8 +275,12 @@ void play_whole_game(bool classic) {
     }
 }
 
-TEST(WholeGame, AllLevelsFromTheTitleMenuToTheNameEntry) { play_whole_game(false); }
+TEST(WholeGame, AllLevelsFromTheTitleMenuToTheNameEntry) {
+    play_whole_game(false);
+}
 
-TEST(WholeGame, ClassicModeAfterThePasswordHwip) { play_whole_game(true); }
+TEST(WholeGame, ClassicModeAfterThePasswordHwip) {
+    play_whole_game(true);
+}
 
 } // namespace

@@ -24,7 +24,8 @@ Level board(std::initializer_list<const char*> rows, const char* name = "vorn-03
         text += line + "\n";
         n++;
     }
-    for (; n < 12; n++) text += std::string(20, '.') + "\n";
+    for (; n < 12; n++)
+        text += std::string(20, '.') + "\n";
     Level lv;
     lv.name = name;
     std::string err;
@@ -32,12 +33,15 @@ Level board(std::initializer_list<const char*> rows, const char* name = "vorn-03
     return lv;
 }
 
-int at(int row, int col) { return cell_index(row, col); }
+int at(int row, int col) {
+    return cell_index(row, col);
+}
 
 // Plays frames with `held` until the player stands again or the attempt ends.
 void step(Play& p, int dir) {
     p.frame(dir);
-    while (p.outcome == RUNNING && !p.standing()) p.frame(NONE);
+    while (p.outcome == RUNNING && !p.standing())
+        p.frame(NONE);
 }
 
 // ---- move acceptance -------------------------------------------------------------------
@@ -48,22 +52,22 @@ TEST(MoveRules, AcceptanceTable) {
         bool ok;
     };
     const Case cases[] = {
-        {FLOOR, FLOOR, UP, true},          {FLOOR, HORIZONTAL, UP, false},
-        {FLOOR, HORIZONTAL, DOWN, false},  {FLOOR, HORIZONTAL, LEFT, true},
-        {FLOOR, VERTICAL, LEFT, false},    {FLOOR, VERTICAL, RIGHT, false},
-        {FLOOR, VERTICAL, UP, true},       {FLOOR, HOLE, RIGHT, true},
-        {VERTICAL, FLOOR, UP, true},       {VERTICAL, FLOOR, DOWN, true},
-        {VERTICAL, FLOOR, LEFT, false},    {VERTICAL, FLOOR, RIGHT, false},
-        {HORIZONTAL, FLOOR, UP, false},    {HORIZONTAL, FLOOR, DOWN, false},
-        {HORIZONTAL, FLOOR, LEFT, true},   {HORIZONTAL, FLOOR, RIGHT, true},
-        {PUSH_UP, FLOOR, UP, true},        {PUSH_UP, FLOOR, DOWN, false},
-        {PUSH_UP, FLOOR, LEFT, false},     {PUSH_DOWN, FLOOR, DOWN, true},
-        {PUSH_DOWN, FLOOR, UP, false},     {PUSH_LEFT, FLOOR, LEFT, true},
-        {PUSH_LEFT, FLOOR, RIGHT, false},  {PUSH_LEFT, FLOOR, UP, false},
-        {PUSH_RIGHT, FLOOR, RIGHT, true},  {PUSH_RIGHT, FLOOR, LEFT, false},
-        {PUSH_RIGHT, FLOOR, DOWN, false},  {TELEPORT, FLOOR, UP, true},
-        {TELEPORT, FLOOR, LEFT, true},     {CRUMBLE, DOUBLE, DOWN, true},
-        {DOUBLE, CRUMBLE, RIGHT, true},    {CRUMBLE, PUSH_LEFT, RIGHT, true},
+        {FLOOR, FLOOR, UP, true},         {FLOOR, HORIZONTAL, UP, false},
+        {FLOOR, HORIZONTAL, DOWN, false}, {FLOOR, HORIZONTAL, LEFT, true},
+        {FLOOR, VERTICAL, LEFT, false},   {FLOOR, VERTICAL, RIGHT, false},
+        {FLOOR, VERTICAL, UP, true},      {FLOOR, HOLE, RIGHT, true},
+        {VERTICAL, FLOOR, UP, true},      {VERTICAL, FLOOR, DOWN, true},
+        {VERTICAL, FLOOR, LEFT, false},   {VERTICAL, FLOOR, RIGHT, false},
+        {HORIZONTAL, FLOOR, UP, false},   {HORIZONTAL, FLOOR, DOWN, false},
+        {HORIZONTAL, FLOOR, LEFT, true},  {HORIZONTAL, FLOOR, RIGHT, true},
+        {PUSH_UP, FLOOR, UP, true},       {PUSH_UP, FLOOR, DOWN, false},
+        {PUSH_UP, FLOOR, LEFT, false},    {PUSH_DOWN, FLOOR, DOWN, true},
+        {PUSH_DOWN, FLOOR, UP, false},    {PUSH_LEFT, FLOOR, LEFT, true},
+        {PUSH_LEFT, FLOOR, RIGHT, false}, {PUSH_LEFT, FLOOR, UP, false},
+        {PUSH_RIGHT, FLOOR, RIGHT, true}, {PUSH_RIGHT, FLOOR, LEFT, false},
+        {PUSH_RIGHT, FLOOR, DOWN, false}, {TELEPORT, FLOOR, UP, true},
+        {TELEPORT, FLOOR, LEFT, true},    {CRUMBLE, DOUBLE, DOWN, true},
+        {DOUBLE, CRUMBLE, RIGHT, true},   {CRUMBLE, PUSH_LEFT, RIGHT, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(move_accepted(c.from, c.to, c.dir), c.ok)
@@ -83,7 +87,8 @@ TEST(FrameRules, CrumblingTileVanishesInTheFrameTheNextMoveIsAccepted) {
     EXPECT_EQ(p.cell[at(1, 2)].tile, HOLE);
     EXPECT_EQ(p.tiles_left, 1);
     EXPECT_EQ(p.score, 1);
-    while (!p.standing()) p.frame(NONE);
+    while (!p.standing())
+        p.frame(NONE);
     step(p, RIGHT);
     EXPECT_EQ(p.outcome, WON);
     EXPECT_EQ(p.score, 2 + 100 + p.time_left);
@@ -108,8 +113,8 @@ TEST(FrameRules, DoubleTileTurnsSingleThenVanishes) {
 TEST(FrameRules, StandingOnACrumblingTile) {
     struct Case {
         const char* row;
-        int alarm_frame;   // frames of standing after the arrival until the alarm
-        int give_frame;    // ... until the tile gives way
+        int alarm_frame; // frames of standing after the arrival until the alarm
+        int give_frame;  // ... until the tile gives way
     };
     // Reached by a move: alarm in the 24th frame, gives way in the 50th. Reached by a push
     // (which leaves the standing count at 0): the 25th and the 51st.
@@ -120,9 +125,11 @@ TEST(FrameRules, StandingOnACrumblingTile) {
         step(p, RIGHT);
         ASSERT_EQ(p.cell[p.pos].tile, CRUMBLE) << c.row;
         int n = 0;
-        while (p.alarms == 0) p.frame(NONE), n++;
+        while (p.alarms == 0)
+            p.frame(NONE), n++;
         EXPECT_EQ(n, c.alarm_frame) << c.row;
-        while (p.outcome == RUNNING) p.frame(NONE), n++;
+        while (p.outcome == RUNNING)
+            p.frame(NONE), n++;
         EXPECT_EQ(n, c.give_frame) << c.row;
         EXPECT_EQ(p.outcome, FELL) << c.row;
         EXPECT_EQ(p.score, 0) << c.row; // giving way earns nothing
@@ -133,10 +140,12 @@ TEST(FrameRules, DoubleTileGivesWayTwice) {
     Level lv = board({"SO#"});
     Play p(lv);
     step(p, RIGHT);
-    for (int i = 0; i < 50; i++) p.frame(NONE);
+    for (int i = 0; i < 50; i++)
+        p.frame(NONE);
     EXPECT_EQ(p.cell[at(1, 2)].tile, CRUMBLE);
     EXPECT_EQ(p.outcome, RUNNING);
-    for (int i = 0; i < 51; i++) p.frame(NONE);
+    for (int i = 0; i < 51; i++)
+        p.frame(NONE);
     EXPECT_EQ(p.outcome, FELL);
 }
 
@@ -184,7 +193,8 @@ TEST(FrameRules, PushesIgnoreAcceptanceAndChain) {
         Play p(lv);
         p.frame(c.dir);
         EXPECT_EQ(p.moves, c.accepted ? 1 : 0) << *c.rows.begin();
-        while (p.outcome == RUNNING && !p.standing()) p.frame(NONE);
+        while (p.outcome == RUNNING && !p.standing())
+            p.frame(NONE);
         EXPECT_EQ(p.pos, at(c.row, c.col)) << *c.rows.begin();
         EXPECT_EQ(p.pushes, c.pushes) << *c.rows.begin();
         EXPECT_EQ(p.outcome, c.outcome) << *c.rows.begin();
@@ -261,13 +271,15 @@ TEST(FrameRules, WalkingBackOntoAVisitedTileDropsThePlayer) {
     step(p, RIGHT); // leaving (1,2) by a move: it vanishes
     EXPECT_EQ(p.cell[at(1, 2)].tile, HOLE);
     EXPECT_EQ(p.tiles_left, 1);
-    for (int i = 0; i < 3; i++) step(p, RIGHT);
+    for (int i = 0; i < 3; i++)
+        step(p, RIGHT);
     EXPECT_EQ(p.pos, at(1, 6));
     p.frame(RIGHT); // the second visit: (1,7) vanishes at once
     EXPECT_EQ(p.cell[at(1, 7)].tile, HOLE);
     EXPECT_EQ(p.tiles_left, 0);
     EXPECT_EQ(p.outcome, RUNNING); // still moving
-    while (p.outcome == RUNNING) p.frame(NONE);
+    while (p.outcome == RUNNING)
+        p.frame(NONE);
     EXPECT_EQ(p.pos, at(1, 2));
     EXPECT_EQ(p.outcome, FELL); // the fall check comes before the win check
 
@@ -286,12 +298,13 @@ TEST(FrameRules, ClockAndEmptyLevels) {
     Level empty = board({"S#"});
     Play e(empty);
     e.frame(NONE);
-    EXPECT_EQ(e.outcome, WON); // nothing to clear: won in the first frame
+    EXPECT_EQ(e.outcome, WON);  // nothing to clear: won in the first frame
     EXPECT_EQ(e.time_left, 19); // the first frame takes a second
 
     Level lv = board({"So#"});
     Play p(lv, 1000);
-    while (p.outcome == RUNNING) p.frame(NONE);
+    while (p.outcome == RUNNING)
+        p.frame(NONE);
     // The player stands on the start floor forever: the clock runs out after 20 seconds.
     EXPECT_EQ(p.outcome, TIME_UP);
     EXPECT_EQ(p.time_left, 0);
@@ -304,8 +317,8 @@ TEST(FrameRules, TimeLimitIsTheTileCountClamped) {
     EXPECT_EQ(small.time_limit(), 20);
     Level mid = board({"S", many.c_str(), many.c_str(), "ooooo"});
     EXPECT_EQ(mid.time_limit(), 45);
-    Level big = board({"S", many.c_str(), many.c_str(), many.c_str(), many.c_str(), many.c_str(),
-                       many.c_str()});
+    Level big = board(
+        {"S", many.c_str(), many.c_str(), many.c_str(), many.c_str(), many.c_str(), many.c_str()});
     EXPECT_EQ(big.crumbling(), 120);
     EXPECT_EQ(big.time_limit(), 99);
 }
@@ -363,14 +376,16 @@ TEST(Solver, StepModelAgreesWithTheFrameModel) {
             for (int trial = 0; trial < 20; trial++) {
                 // Walk the recorded solution part of the way, then wander.
                 std::string moves = lv.solution.substr(0, rng() % (lv.solution.size() + 1));
-                for (int i = 0; i < 12; i++) moves += "UDLR"[rng() % 4];
+                for (int i = 0; i < 12; i++)
+                    moves += "UDLR"[rng() % 4];
                 Play p(lv);
                 size_t done = 0;
                 for (; done < moves.size() && p.outcome == RUNNING; done++) {
                     int before = p.moves;
                     p.frame(char_dir(moves[done]));
                     if (p.moves == before) break;
-                    while (p.outcome == RUNNING && !p.standing()) p.frame(NONE);
+                    while (p.outcome == RUNNING && !p.standing())
+                        p.frame(NONE);
                 }
                 std::string played = moves.substr(0, std::min(done + 1, moves.size()));
                 StepResult st = step_play(lv, played);
@@ -398,7 +413,8 @@ TEST(SourceFormat, Errors) {
     const std::string row(20, '.');
     const std::string rows11 = [&] {
         std::string s;
-        for (int i = 0; i < 11; i++) s += row + "\n";
+        for (int i = 0; i < 11; i++)
+            s += row + "\n";
         return s;
     }();
     const std::string ok_grid = "grid:\nS" + row.substr(1) + "\n" + rows11;
@@ -448,7 +464,8 @@ TEST(Compiler, EncodesEveryTileCode) {
     ASSERT_EQ(bytes.size(), 3840u);
     // cell (1,1): the start: start flag, kind 3, variant 1
     const int want_start[4] = {1, 3, 1, 0};
-    for (int f = 0; f < 4; f++) EXPECT_EQ(bytes[f * 4], want_start[f]);
+    for (int f = 0; f < 4; f++)
+        EXPECT_EQ(bytes[f * 4], want_start[f]);
     // cell (1,12): a teleporter pad: kind 5, variant 2, warp flag
     const uint8_t* pad = bytes.data() + 11 * 16;
     EXPECT_EQ(pad[0], 0);
@@ -475,7 +492,9 @@ struct LevelCase {
     std::string name; // file name without extension
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.set << "/" << c.name; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.set << "/" << c.name;
+}
 
 std::vector<LevelCase> all_levels() {
     std::vector<LevelCase> out;
@@ -492,12 +511,12 @@ std::vector<LevelCase> all_levels() {
 }
 
 class EveryLevel : public ::testing::TestWithParam<LevelCase> {
-protected:
+  protected:
     void SetUp() override {
         const LevelCase& c = GetParam();
         std::string err;
-        ASSERT_TRUE(load_source(std::string(VORN_LEVEL_SOURCE_DIR) + "/" + c.set + "/" + c.name + ".lvl",
-                                lv, err))
+        ASSERT_TRUE(load_source(
+            std::string(VORN_LEVEL_SOURCE_DIR) + "/" + c.set + "/" + c.name + ".lvl", lv, err))
             << err;
         ASSERT_TRUE(check_level(lv, err)) << err;
     }
@@ -516,13 +535,15 @@ TEST_P(EveryLevel, CompiledFileMatchesTheSource) {
 
     // The game's own loader reads the same board.
     for (int r = 0; r < MAP_ROWS; r++)
-        for (int c = 0; c < MAP_COLS; c++) Map[r][c] = MapCell{};
+        for (int c = 0; c < MAP_COLS; c++)
+            Map[r][c] = MapCell{};
     parse_level(bytes.data(), (int)bytes.size());
     for (int r = 1; r <= 12; r++) {
         for (int c = 1; c <= 20; c++) {
             const MapCell& m = Map[r][c];
             int tile = 0;
-            if (m.kind >= 1 && m.kind <= 5) tile = m.variant == 1 ? m.kind : m.variant == 2 ? m.kind + 5 : 0;
+            if (m.kind >= 1 && m.kind <= 5)
+                tile = m.variant == 1 ? m.kind : m.variant == 2 ? m.kind + 5 : 0;
             int i = cell_index(r, c);
             EXPECT_EQ(tile, lv.tile[i]) << lv.name << " row " << r << " col " << c;
             EXPECT_EQ(m.start, lv.start[i]) << lv.name << " row " << r << " col " << c;

@@ -37,7 +37,8 @@ static std::vector<std::string> read_lines(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::vector<std::string> lines;
     std::string l;
-    while (std::getline(in, l)) lines.push_back(l);
+    while (std::getline(in, l))
+        lines.push_back(l);
     return lines;
 }
 
@@ -59,7 +60,8 @@ static void load_palettes(Assets& a, const std::string& path) {
             throw std::runtime_error(path + ":" + std::to_string(n) + ": expected name = #rrggbb");
         Col c = hex(trim(l.substr(eq + 1)));
         if (c.r == 255 && c.g == 0 && c.b == 255)
-            throw std::runtime_error(path + ":" + std::to_string(n) + ": magenta is the transparent key");
+            throw std::runtime_error(path + ":" + std::to_string(n) +
+                                     ": magenta is the transparent key");
         cur->c[trim(l.substr(0, eq))] = c;
     }
 }
@@ -79,13 +81,15 @@ static void load_sprites(Assets& a, const std::string& path) {
                 Img img((int)rows[0].size(), (int)rows.size());
                 for (size_t y = 0; y < rows.size(); ++y) {
                     if (rows[y].size() != rows[0].size())
-                        throw std::runtime_error(path + ": sprite " + name + " has rows of different width");
+                        throw std::runtime_error(path + ": sprite " + name +
+                                                 " has rows of different width");
                     for (size_t x = 0; x < rows[y].size(); ++x) {
                         char ch = rows[y][x];
                         if (ch == '.') continue;
                         auto it = legend.find(ch);
                         if (it == legend.end())
-                            throw std::runtime_error(path + ": sprite " + name + ": unknown colour letter " + ch);
+                            throw std::runtime_error(path + ": sprite " + name +
+                                                     ": unknown colour letter " + ch);
                         img.set((int)x, (int)y, it->second);
                     }
                 }
@@ -128,7 +132,8 @@ Assets load_assets(const std::string& dir) {
         closedir(d);
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& f : files) load_sprites(a, dir + "/sprites/" + f);
+    for (const std::string& f : files)
+        load_sprites(a, dir + "/sprites/" + f);
     for (const std::string& raw : read_lines(dir + "/fonts.txt")) {
         std::string l = trim(raw);
         if (l.empty() || l[0] == '#') continue;

@@ -22,8 +22,10 @@ void voronoi(double x, double y, int n, int seed, double& d1, double& d2, int& i
         dx = std::min(dx, 16 - dx);
         dy = std::min(dy, 16 - dy);
         double d = std::sqrt(dx * dx + dy * dy);
-        if (d < d1) d2 = d1, d1 = d, id = i;
-        else if (d < d2) d2 = d;
+        if (d < d1)
+            d2 = d1, d1 = d, id = i;
+        else if (d < d2)
+            d2 = d;
     }
 }
 
@@ -45,11 +47,13 @@ std::vector<Motif> motifs() {
     const double w = 2 * PI / 16;
     std::vector<Motif> m;
     // 0 deep space: faint nebula and stars
-    m.push_back([](int x, int y) { return std::max(tfbm(x, y, 16, 3, 1) * 0.45, stars(x, y, 2, 0.03)); });
+    m.push_back(
+        [](int x, int y) { return std::max(tfbm(x, y, 16, 3, 1) * 0.45, stars(x, y, 2, 0.03)); });
     // 1 mist
     m.push_back([](int x, int y) { return tfbm(x, y, 16, 4, 3) * 0.75; });
     // 2 rolling water
-    m.push_back([w](int x, int y) { return 0.3 + 0.25 * std::sin(w * 2 * y + 1.2 * std::sin(w * x)) ; });
+    m.push_back(
+        [w](int x, int y) { return 0.3 + 0.25 * std::sin(w * 2 * y + 1.2 * std::sin(w * x)); });
     // 3 diagonal bands
     m.push_back([w](int x, int y) { return 0.3 + 0.18 * std::sin(w * 2 * (x + y)); });
     // 4 old bricks
@@ -62,27 +66,34 @@ std::vector<Motif> motifs() {
     m.push_back([](int x, int y) {
         bool trace = (y == 3 && x < 11) || (x == 10 && y >= 3 && y < 12) || (y == 11 && x >= 10) ||
                      (x == 4 && (y >= 8 || y < 1)) || (y == 8 && x >= 4 && x <= 6);
-        bool pad = (x >= 5 && x <= 7 && y >= 7 && y <= 9) || (x == 15 && y == 11) || (x == 0 && y == 11);
+        bool pad =
+            (x >= 5 && x <= 7 && y >= 7 && y <= 9) || (x == 15 && y == 11) || (x == 0 && y == 11);
         if (pad) return 0.75;
         return trace ? 0.5 : 0.12 + rnd01(x, y, 9) * 0.05;
     });
     // 6 honeycomb
     m.push_back([](int x, int y) {
-        double d1, d2; int id;
+        double d1, d2;
+        int id;
         double px = x, py = y;
-        d1 = d2 = 1e9; id = 0;
+        d1 = d2 = 1e9;
+        id = 0;
         const double pts[4][2] = {{0, 0}, {8, 0}, {4, 8}, {12, 8}};
         for (auto& p : pts) {
             double dx = wrapd(px - p[0]), dy = wrapd(py - p[1]);
             double d = std::sqrt(dx * dx + dy * dy);
-            if (d < d1) d2 = d1, d1 = d; else if (d < d2) d2 = d;
+            if (d < d1)
+                d2 = d1, d1 = d;
+            else if (d < d2)
+                d2 = d;
         }
         (void)id;
         return d2 - d1 < 1.0 ? 0.42 : 0.14 + d1 * 0.03;
     });
     // 7 bubbles
     m.push_back([](int x, int y) {
-        double d1, d2; int id;
+        double d1, d2;
+        int id;
         voronoi(x, y, 5, 11, d1, d2, id);
         double r = 2 + rnd01(id, 3, 11) * 2;
         if (std::fabs(d1 - r) < 0.6) return 0.55;
@@ -92,7 +103,8 @@ std::vector<Motif> motifs() {
     // 8 soft checks
     m.push_back([w](int x, int y) { return 0.25 + 0.12 * std::sin(w * x) * std::sin(w * y); });
     // 9 diamond lattice
-    m.push_back([](int x, int y) { return ((x + y) % 8 == 0 || (x - y + 16) % 8 == 0) ? 0.4 : 0.15; });
+    m.push_back(
+        [](int x, int y) { return ((x + y) % 8 == 0 || (x - y + 16) % 8 == 0) ? 0.4 : 0.15; });
     // 10 ripples
     m.push_back([w](int x, int y) {
         double r = std::sqrt(wrapd(x - 8) * wrapd(x - 8) + wrapd(y - 8) * wrapd(y - 8));
@@ -121,20 +133,25 @@ std::vector<Motif> motifs() {
     });
     // 15 lava cracks
     m.push_back([](int x, int y) {
-        double d1, d2; int id;
+        double d1, d2;
+        int id;
         voronoi(x + 0.5, y + 0.5, 6, 17, d1, d2, id);
         return d2 - d1 < 1.0 ? 0.8 - (d2 - d1) * 0.4 : 0.12 + d1 * 0.02;
     });
     // 16 cells
     m.push_back([](int x, int y) {
-        double d1, d2; int id;
+        double d1, d2;
+        int id;
         voronoi(x + 0.5, y + 0.5, 7, 19, d1, d2, id);
         return 0.12 + rnd01(id, 5, 19) * 0.3 - (d2 - d1 < 0.8 ? 0.1 : 0);
     });
     // 17 dense stars
     m.push_back([](int x, int y) { return std::max(0.1, stars(x, y, 21, 0.06)); });
     // 18 clouds
-    m.push_back([](int x, int y) { double v = tfbm(x, y, 16, 4, 23); return std::max(0.0, v - 0.25) * 1.1; });
+    m.push_back([](int x, int y) {
+        double v = tfbm(x, y, 16, 4, 23);
+        return std::max(0.0, v - 0.25) * 1.1;
+    });
     // 19 plasma
     m.push_back([w](int x, int y) {
         return 0.3 + 0.1 * (std::sin(w * x) + std::sin(w * 2 * y + 1) + std::sin(w * (x + y)));
@@ -144,7 +161,8 @@ std::vector<Motif> motifs() {
     // 21 dot grid
     m.push_back([](int x, int y) { return (x % 4 == 1 && y % 4 == 1) ? 0.5 : 0.12; });
     // 22 vertical waves
-    m.push_back([w](int x, int y) { return 0.28 + 0.22 * std::sin(w * 2 * x + 1.3 * std::sin(w * y)); });
+    m.push_back(
+        [w](int x, int y) { return 0.28 + 0.22 * std::sin(w * 2 * x + 1.3 * std::sin(w * y)); });
     // 23 triangles
     m.push_back([](int x, int y) { return (x % 8) <= (y % 8) ? 0.3 : 0.15; });
     // 24 circuit board with vias
@@ -160,20 +178,24 @@ std::vector<Motif> motifs() {
     });
     // 26 crystals
     m.push_back([](int x, int y) {
-        double d1, d2; int id;
+        double d1, d2;
+        int id;
         voronoi(x + 0.5, y + 0.5, 5, 27, d1, d2, id);
         return 0.14 + rnd01(id, 6, 27) * 0.25 + (d2 - d1 < 0.7 ? 0.2 : 0);
     });
     // 27 rings lattice
     m.push_back([](int x, int y) {
         double dx = wrapd(x - 4), dy = wrapd(y - 4);
-        double r = std::sqrt(std::min(dx, 8 - dx) * std::min(dx, 8 - dx) + std::min(dy, 8 - dy) * std::min(dy, 8 - dy));
+        double r = std::sqrt(std::min(dx, 8 - dx) * std::min(dx, 8 - dx) +
+                             std::min(dy, 8 - dy) * std::min(dy, 8 - dy));
         return std::fabs(r - 2.5) < 0.7 ? 0.45 : 0.12;
     });
     // 28 grain
     m.push_back([](int x, int y) { return 0.15 + tfbm(x, y, 16, 4, 29) * 0.3; });
     // 29 stars over plasma
-    m.push_back([w](int x, int y) { return std::max(0.2 + 0.1 * std::sin(w * (x - y)), stars(x, y, 31, 0.04)); });
+    m.push_back([w](int x, int y) {
+        return std::max(0.2 + 0.1 * std::sin(w * (x - y)), stars(x, y, 31, 0.04));
+    });
     // 30 lava flow
     m.push_back([w](int x, int y) {
         double v = tfbm(x + 3 * std::sin(w * y), y, 16, 3, 33);
@@ -211,9 +233,12 @@ Img make_textures(const Assets& a) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) {
             Col c = mix(t("panel0"), t("panel1"), y / 11.0);
-            if (y == 0) c = t("panel3");
-            else if (y == 1) c = t("panel2");
-            else if (y == 11) c = Col(0, 0, 0);
+            if (y == 0)
+                c = t("panel3");
+            else if (y == 1)
+                c = t("panel2");
+            else if (y == 11)
+                c = Col(0, 0, 0);
             img.set(512 + x, y, c);
         }
     return img;

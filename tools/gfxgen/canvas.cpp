@@ -7,14 +7,19 @@
 
 namespace gfx {
 
-static uint8_t clamp8(double v) { return (uint8_t)std::max(0.0, std::min(255.0, std::round(v))); }
+static uint8_t clamp8(double v) {
+    return (uint8_t)std::max(0.0, std::min(255.0, std::round(v)));
+}
 
 Col mix(Col a, Col b, double t) {
     t = std::max(0.0, std::min(1.0, t));
-    return Col(clamp8(a.r + (b.r - a.r) * t), clamp8(a.g + (b.g - a.g) * t), clamp8(a.b + (b.b - a.b) * t));
+    return Col(clamp8(a.r + (b.r - a.r) * t), clamp8(a.g + (b.g - a.g) * t),
+               clamp8(a.b + (b.b - a.b) * t));
 }
 
-Col scale(Col a, double f) { return Col(clamp8(a.r * f), clamp8(a.g * f), clamp8(a.b * f)); }
+Col scale(Col a, double f) {
+    return Col(clamp8(a.r * f), clamp8(a.g * f), clamp8(a.b * f));
+}
 
 Col hex(const std::string& s) {
     std::string h = s[0] == '#' ? s.substr(1) : s;
@@ -25,7 +30,8 @@ Col hex(const std::string& s) {
 
 void Img::fill(int x, int y, int w, int h, Col c) {
     for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) set(i, j, c);
+        for (int i = x; i < x + w; ++i)
+            set(i, j, c);
 }
 
 void Img::frame(int x, int y, int w, int h, Col c) {
@@ -35,7 +41,9 @@ void Img::frame(int x, int y, int w, int h, Col c) {
     fill(x + w - 1, y, 1, h, c);
 }
 
-void Img::blit(const Img& src, int dx, int dy, bool keyed) { blit(src, 0, 0, src.w(), src.h(), dx, dy, keyed); }
+void Img::blit(const Img& src, int dx, int dy, bool keyed) {
+    blit(src, 0, 0, src.w(), src.h(), dx, dy, keyed);
+}
 
 void Img::blit(const Img& src, int sx, int sy, int w, int h, int dx, int dy, bool keyed) {
     for (int j = 0; j < h; ++j)
@@ -56,21 +64,24 @@ Img Img::crop(int x, int y, int w, int h) const {
 Img Img::flipx() const {
     Img out(w_, h_);
     for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) out.set(w_ - 1 - x, y, get(x, y));
+        for (int x = 0; x < w_; ++x)
+            out.set(w_ - 1 - x, y, get(x, y));
     return out;
 }
 
 Img Img::rot90() const {
     Img out(h_, w_);
     for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) out.set(h_ - 1 - y, x, get(x, y));
+        for (int x = 0; x < w_; ++x)
+            out.set(h_ - 1 - y, x, get(x, y));
     return out;
 }
 
 Img Img::scaled(int k) const {
     Img out(w_ * k, h_ * k);
     for (int y = 0; y < h_ * k; ++y)
-        for (int x = 0; x < w_ * k; ++x) out.set(x, y, get(x / k, y / k));
+        for (int x = 0; x < w_ * k; ++x)
+            out.set(x, y, get(x / k, y / k));
     return out;
 }
 
@@ -83,7 +94,10 @@ void Img::outline(Col c, bool diag) {
             for (int dy = -1; dy <= 1 && !near; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     if (!diag && dx != 0 && dy != 0) continue;
-                    if (src.get(x + dx, y + dy).opaque()) { near = true; break; }
+                    if (src.get(x + dx, y + dy).opaque()) {
+                        near = true;
+                        break;
+                    }
                 }
             if (near) set(x, y, c);
         }
@@ -111,7 +125,8 @@ Col from565(uint16_t v) {
 }
 
 void quantise(Img& img) {
-    for (Col& c : img.pixels()) c = from565(to565(c));
+    for (Col& c : img.pixels())
+        c = from565(to565(c));
 }
 
 static void put16(std::vector<uint8_t>& v, unsigned x) {
@@ -133,12 +148,12 @@ std::vector<uint8_t> encode_bmp565(const Img& img) {
     put32(v, offset + size);
     put32(v, 0);
     put32(v, offset);
-    put32(v, 40);          // BITMAPINFOHEADER
+    put32(v, 40); // BITMAPINFOHEADER
     put32(v, img.w());
-    put32(v, img.h());     // bottom-up
+    put32(v, img.h()); // bottom-up
     put16(v, 1);
     put16(v, 16);
-    put32(v, 3);           // BI_BITFIELDS
+    put32(v, 3); // BI_BITFIELDS
     put32(v, size);
     put32(v, 2835);
     put32(v, 2835);
@@ -149,8 +164,10 @@ std::vector<uint8_t> encode_bmp565(const Img& img) {
     put32(v, 0x001F);
     for (int y = img.h() - 1; y >= 0; --y) {
         unsigned n = 0;
-        for (int x = 0; x < img.w(); ++x, n += 2) put16(v, to565(img.get(x, y)));
-        for (; n < stride; ++n) v.push_back(0);
+        for (int x = 0; x < img.w(); ++x, n += 2)
+            put16(v, to565(img.get(x, y)));
+        for (; n < stride; ++n)
+            v.push_back(0);
     }
     return v;
 }
@@ -161,7 +178,8 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::vector<uint8_t> old;
         uint8_t buf[65536];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) old.insert(old.end(), buf, buf + n);
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            old.insert(old.end(), buf, buf + n);
         std::fclose(f);
         if (old == bytes) return true;
     }
@@ -171,7 +189,9 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool write_bmp565(const std::string& path, const Img& img) { return write_file(path, encode_bmp565(img)); }
+bool write_bmp565(const std::string& path, const Img& img) {
+    return write_file(path, encode_bmp565(img));
+}
 
 bool read_bmp565(const std::string& path, Img& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -179,9 +199,12 @@ bool read_bmp565(const std::string& path, Img& out) {
     std::vector<uint8_t> d;
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        d.insert(d.end(), buf, buf + n);
     std::fclose(f);
-    auto rd32 = [&](size_t o) { return (unsigned)d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | ((unsigned)d[o + 3] << 24); };
+    auto rd32 = [&](size_t o) {
+        return (unsigned)d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | ((unsigned)d[o + 3] << 24);
+    };
     if (d.size() < 66 || d[0] != 'B' || d[1] != 'M') return false;
     int w = (int)rd32(18), h = (int)rd32(22);
     unsigned off = rd32(10);
@@ -230,7 +253,8 @@ bool write_png(const std::string& path, const Img& img, Col key) {
     std::vector<uint8_t> v = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
     std::vector<uint8_t> ihdr;
     for (unsigned x : {(unsigned)img.w(), (unsigned)img.h()})
-        for (int s = 24; s >= 0; s -= 8) ihdr.push_back((x >> s) & 255);
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr.push_back((x >> s) & 255);
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
     png_chunk(v, "IHDR", ihdr);
     png_chunk(v, "IDAT", z);
@@ -244,7 +268,9 @@ uint32_t hash3(int x, int y, int seed) {
     return h ^ (h >> 16);
 }
 
-double rnd01(int x, int y, int seed) { return (hash3(x, y, seed) & 0xFFFFFF) / 16777216.0; }
+double rnd01(int x, int y, int seed) {
+    return (hash3(x, y, seed) & 0xFFFFFF) / 16777216.0;
+}
 
 double tnoise(double x, double y, int cell, int period, int seed) {
     int n = period / cell;

@@ -30,7 +30,9 @@ class Img {
     int h() const { return h_; }
     bool in(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
     Col get(int x, int y) const { return in(x, y) ? px_[(size_t)y * w_ + x] : CLEAR; }
-    Col wrap(int x, int y) const { return px_[(size_t)(((y % h_) + h_) % h_) * w_ + (((x % w_) + w_) % w_)]; }
+    Col wrap(int x, int y) const {
+        return px_[(size_t)(((y % h_) + h_) % h_) * w_ + (((x % w_) + w_) % w_)];
+    }
     void set(int x, int y, Col c) {
         if (in(x, y)) px_[(size_t)y * w_ + x] = c;
     }
@@ -42,7 +44,7 @@ class Img {
     void blit(const Img& src, int sx, int sy, int w, int h, int dx, int dy, bool keyed = true);
     Img crop(int x, int y, int w, int h) const;
     Img flipx() const;
-    Img rot90() const; // clockwise
+    Img rot90() const;       // clockwise
     Img scaled(int k) const; // nearest-neighbour enlargement
     // Dark outline round every opaque pixel (4-neighbourhood, or 8 when diag).
     void outline(Col c, bool diag = false);

@@ -30,19 +30,32 @@ static void text_small(Img& dst, int x, int y, const std::string& s) {
     for (unsigned char c : s) {
         if (c == '~') break;
         int n = c;
-        if (c >= '0' && c <= '9') n = c - '0';
-        else if (c >= 'A' && c <= 'Z') n = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'z') n = c - 'a' + 10;
-        else if (c == '!') n = 36;
-        else if (c == ',') n = 37;
-        else if (c == '.') n = 38;
-        else if (c == '+') n = 39;
-        else if (c == '-') n = 40;
-        else if (c == '%') n = 41;
-        else if (c == ':' || c == '?') n = 42;
-        else if (c == '*') n = 43;
-        else if (c == '(') n = 48;
-        else if (c == ')') n = 49;
+        if (c >= '0' && c <= '9')
+            n = c - '0';
+        else if (c >= 'A' && c <= 'Z')
+            n = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'z')
+            n = c - 'a' + 10;
+        else if (c == '!')
+            n = 36;
+        else if (c == ',')
+            n = 37;
+        else if (c == '.')
+            n = 38;
+        else if (c == '+')
+            n = 39;
+        else if (c == '-')
+            n = 40;
+        else if (c == '%')
+            n = 41;
+        else if (c == ':' || c == '?')
+            n = 42;
+        else if (c == '*')
+            n = 43;
+        else if (c == '(')
+            n = 48;
+        else if (c == ')')
+            n = 49;
         if (c != ' ') dst.blit(pic("fontsmall.bmp"), n * 8, 0, 8, 8, x, y);
         x += 8;
     }
@@ -53,51 +66,72 @@ static void text_cells(Img& dst, const Img& font, int s, int x, int y, const std
         x += s;
     }
 }
-static void text_med(Img& d, int x, int y, const std::string& t) { text_cells(d, pic("fontmedium.bmp"), 16, x, y, t); }
-static void text_big(Img& d, int x, int y, const std::string& t) { text_cells(d, pic("fontbig.bmp"), 32, x, y, t); }
+static void text_med(Img& d, int x, int y, const std::string& t) {
+    text_cells(d, pic("fontmedium.bmp"), 16, x, y, t);
+}
+static void text_big(Img& d, int x, int y, const std::string& t) {
+    text_cells(d, pic("fontbig.bmp"), 32, x, y, t);
+}
 
 static const char* BOARD[12] = {
-    "....................",
-    ".33333333......3333.",
-    ".31112223.2222.3T13.",
-    ".3|111113.2222.3113.",
-    ".3|1.1113......3>>3.",
-    ".3|11T113-----33v13.",
-    ".3|1...13.1111.3v13.",
-    ".3^2222231111113v13.",
-    ".3^2222231111113<<3.",
-    ".33333333...........",
-    "..1.1.1.1..--------.",
-    "....................",
+    "....................", ".33333333......3333.", ".31112223.2222.3T13.", ".3|111113.2222.3113.",
+    ".3|1.1113......3>>3.", ".3|11T113-----33v13.", ".3|1...13.1111.3v13.", ".3^2222231111113v13.",
+    ".3^2222231111113<<3.", ".33333333...........", "..1.1.1.1..--------.", "....................",
 };
 
-static Img playfield(const std::string& tiles_name, int column, int row, int theme, int animframe, bool message) {
+static Img playfield(const std::string& tiles_name, int column, int row, int theme, int animframe,
+                     bool message) {
     Img scr(320, 240, Col(0, 0, 0));
     const Img& tiles = pic(tiles_name);
     const Img& back = pic("vorn-texturen.bmp");
     Img pattern = back.crop(column * 16, row * 16, 16, 16);
     auto void_cell = [&](int x, int y) {
         for (int j = 0; j < 16; ++j)
-            for (int i = 0; i < 16; ++i) scr.set(x + i, y + j, pattern.wrap(i + 5, j + 3));
+            for (int i = 0; i < 16; ++i)
+                scr.set(x + i, y + j, pattern.wrap(i + 5, j + 3));
     };
-    for (int x = 128; x < 320; x += 16) void_cell(x, 32);
+    for (int x = 128; x < 320; x += 16)
+        void_cell(x, 32);
     for (int r = 1; r <= 12; ++r)
         for (int c = 1; c <= 20; ++c) {
             char ch = BOARD[r - 1][c - 1];
             int x = (c - 1) * 16, y = (r - 1) * 16 + 48;
-            if (ch == '.') { void_cell(x, y); continue; }
+            if (ch == '.') {
+                void_cell(x, y);
+                continue;
+            }
             int sx = 0, sy = 0;
             switch (ch) {
-            case '1': sx = 0; break;
-            case '2': sx = 80 + ((c + r + animframe / 4 - 2) % 4) * 16; break;
-            case '3': sx = 32; break;
-            case '|': sx = 48; break;
-            case '-': sx = 64; break;
-            case '^': sy = 16, sx = 0; break;
-            case 'v': sy = 16, sx = 16; break;
-            case '<': sy = 16, sx = 32; break;
-            case '>': sy = 16, sx = 48; break;
-            case 'T': sy = 16, sx = 80 + (animframe / 4) * 16; break;
+            case '1':
+                sx = 0;
+                break;
+            case '2':
+                sx = 80 + ((c + r + animframe / 4 - 2) % 4) * 16;
+                break;
+            case '3':
+                sx = 32;
+                break;
+            case '|':
+                sx = 48;
+                break;
+            case '-':
+                sx = 64;
+                break;
+            case '^':
+                sy = 16, sx = 0;
+                break;
+            case 'v':
+                sy = 16, sx = 16;
+                break;
+            case '<':
+                sy = 16, sx = 32;
+                break;
+            case '>':
+                sy = 16, sx = 48;
+                break;
+            case 'T':
+                sy = 16, sx = 80 + (animframe / 4) * 16;
+                break;
             }
             scr.blit(tiles, sx, sy, 16, 16, x, y, true);
         }
@@ -107,13 +141,15 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
     scr.blit(pic("vorn-anim.bmp"), 48, 0, 16, 16, 6 * 16, 3 * 16 + 48);
     if (message)
         for (int y = 32; y <= 224; y += 16)
-            for (int x = 0; x <= 304; x += 16) scr.blit(pic("trans16x16.bmp"), x, y);
+            for (int x = 0; x <= 304; x += 16)
+                scr.blit(pic("trans16x16.bmp"), x, y);
     const std::string suf = theme == 0 ? "" : std::to_string(theme + 1);
     scr.blit(pic("vorn-top" + suf + ".bmp"), 0, 0);
     text_small(scr, 144, 6, "LEVEL   07~");
     text_small(scr, 240, 6, "TIME  93~");
     text_med(scr, 224, 32, "01234~");
-    for (int i = 0; i < 5; ++i) scr.blit(pic("vorn-anim.bmp"), 48, 0, 16, 16, 288 - 16 * i, 16);
+    for (int i = 0; i < 5; ++i)
+        scr.blit(pic("vorn-anim.bmp"), 48, 0, 16, 16, 288 - 16 * i, 16);
     if (message) {
         text_big(scr, 48, 120, "TIME UP");
         text_med(scr, 48, 208, "PRESS A BUTTON");
@@ -127,10 +163,12 @@ static Img themed(const std::string& kind, int theme) {
     scr.blit(pic("vorn-" + kind + suf + ".bmp"), 0, 0, false);
     if (kind == "title") {
         const char* entries[5] = {"RUN VORN", "CONTINUE", "PASSWORD", "SETTINGS", "  EXIT"};
-        for (int i = 0; i < 5; ++i) text_med(scr, 96, 100 + 24 * i, entries[i]);
+        for (int i = 0; i < 5; ++i)
+            text_med(scr, 96, 100 + 24 * i, entries[i]);
         text_med(scr, 64, 124, ".          .");
         const Img& back = pic("vorn-texturen.bmp");
-        for (int x = 0; x < 320; x += 16) scr.blit(back, 512, 0, 16, 12, x, 221, false);
+        for (int x = 0; x < 320; x += 16)
+            scr.blit(back, 512, 0, 16, 12, x, 221, false);
         text_small(scr, -3, 223, "   welcome to vorn, a puzzle over the void. walk every ~");
     } else if (kind == "paused") {
         text_small(scr, 5, 8, "PASSWORD:~");
@@ -192,12 +230,14 @@ int main(int argc, char** argv) {
     }
     const std::string in = argv[1], out = argv[2];
     mkdir(out.c_str(), 0755);
-    const char* names[] = {"icon", "vorn-tiles-1", "vorn-tiles-2", "vorn-tiles-0", "vorn-texturen", "fontsmall",
-                           "fontmedium", "fontbig", "vorn-anim", "trans16x16", "scrbrd", "kz-zibo", "kz-logo",
-                           "vorn-top", "vorn-top2", "vorn-top3"};
+    const char* names[] = {"icon",          "vorn-tiles-1", "vorn-tiles-2", "vorn-tiles-0",
+                           "vorn-texturen", "fontsmall",    "fontmedium",   "fontbig",
+                           "vorn-anim",     "trans16x16",   "scrbrd",       "kz-zibo",
+                           "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3"};
     std::vector<std::string> all(std::begin(names), std::end(names));
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
-        for (const char* s : {"", "2", "3"}) all.push_back(std::string("vorn-") + k + s);
+        for (const char* s : {"", "2", "3"})
+            all.push_back(std::string("vorn-") + k + s);
     bool ok = true;
     for (const std::string& n : all) {
         Img img;
@@ -215,11 +255,14 @@ int main(int argc, char** argv) {
     const char* sets[3] = {"vorn-tiles-1.bmp", "vorn-tiles-2.bmp", "vorn-tiles-0.bmp"};
     const int columns[3] = {4, 24, 9};
     for (int s = 0; s < 3; ++s) {
-        ok &= save(out, "playfield-" + std::to_string(s), playfield(sets[s], columns[s], s, s, 4, false), 2);
-        ok &= save(out, "message-" + std::to_string(s), playfield(sets[s], columns[s], 3 - s, s, 8, true), 2);
+        ok &= save(out, "playfield-" + std::to_string(s),
+                   playfield(sets[s], columns[s], s, s, 4, false), 2);
+        ok &= save(out, "message-" + std::to_string(s),
+                   playfield(sets[s], columns[s], 3 - s, s, 8, true), 2);
     }
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
-        for (int t = 0; t < 3; ++t) ok &= save(out, std::string("screen-") + k + std::to_string(t), themed(k, t), 2);
+        for (int t = 0; t < 3; ++t)
+            ok &= save(out, std::string("screen-") + k + std::to_string(t), themed(k, t), 2);
     ok &= save(out, "screen-password", password_screen(), 2);
     ok &= save(out, "splash", splash(), 2);
     ok &= save(out, "fonts", fonts_sheet(), 2);

@@ -18,7 +18,9 @@ struct Cov {
     int w = 0, h = 0;
     std::vector<uint8_t> v;
     Cov(int W = 0, int H = 0) : w(W), h(H), v((size_t)W * H, 0) {}
-    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : v[(size_t)y * w + x]; }
+    int at(int x, int y) const {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : v[(size_t)y * w + x];
+    }
     void put_max(int x, int y, int c) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t& d = v[(size_t)y * w + x];
@@ -45,7 +47,8 @@ struct Face {
         FT_Set_Transform(face, nullptr, nullptr);
         if (FT_Load_Char(face, c, FT_LOAD_RENDER)) throw std::runtime_error("glyph missing");
         if (maxw > 0 && (int)face->glyph->bitmap.width > maxw) {
-            FT_Matrix m{(FT_Fixed)(0x10000L * maxw / (face->glyph->bitmap.width + 0.5)), 0, 0, 0x10000L};
+            FT_Matrix m{(FT_Fixed)(0x10000L * maxw / (face->glyph->bitmap.width + 0.5)), 0, 0,
+                        0x10000L};
             FT_Set_Transform(face, &m, nullptr);
             FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
             FT_Set_Transform(face, nullptr, nullptr);
@@ -53,7 +56,8 @@ struct Face {
         FT_Bitmap& b = face->glyph->bitmap;
         Cov cov((int)b.width, (int)b.rows);
         for (int y = 0; y < (int)b.rows; ++y)
-            for (int x = 0; x < (int)b.width; ++x) cov.v[(size_t)y * b.width + x] = b.buffer[y * b.pitch + x];
+            for (int x = 0; x < (int)b.width; ++x)
+                cov.v[(size_t)y * b.width + x] = b.buffer[y * b.pitch + x];
         left = face->glyph->bitmap_left;
         top = face->glyph->bitmap_top;
         advance = (int)(face->glyph->advance.x >> 6);
@@ -69,9 +73,9 @@ struct Face {
 struct Style {
     std::vector<Col> ramp; // fill, top to bottom
     Col out, shadow;
-    int outline = 1;       // outline thickness
-    int sdx = 1, sdy = 1;  // shadow offset
-    bool bevel = false;    // inner 1-px highlight on top edges, shade on bottom edges
+    int outline = 1;               // outline thickness
+    int sdx = 1, sdy = 1;          // shadow offset
+    bool bevel = false;            // inner 1-px highlight on top edges, shade on bottom edges
     int ramp_top = 0, ramp_h = 16; // rows over which the fill ramp runs
 };
 
@@ -94,7 +98,10 @@ Img style(const Cov& cov, const Style& st) {
             for (int dy = -st.outline; dy <= st.outline && !out[(size_t)y * w + x]; ++dy)
                 for (int dx = -st.outline; dx <= st.outline; ++dx) {
                     if (st.outline > 1 && std::abs(dx) + std::abs(dy) > st.outline + 1) continue;
-                    if (ink(x + dx, y + dy)) { out[(size_t)y * w + x] = 1; break; }
+                    if (ink(x + dx, y + dy)) {
+                        out[(size_t)y * w + x] = 1;
+                        break;
+                    }
                 }
         }
     auto solid = [&](int x, int y) {
@@ -106,8 +113,10 @@ Img style(const Cov& cov, const Style& st) {
             if (ink(x, y)) {
                 Col f = ramp_at(st.ramp, (double)(y - st.ramp_top) / std::max(1, st.ramp_h - 1));
                 if (st.bevel) {
-                    if (!ink(x, y - 1) || !ink(x - 1, y)) f = mix(f, Col(255, 255, 255), 0.55);
-                    else if (!ink(x, y + 1) || !ink(x + 1, y)) f = mix(f, st.out, 0.45);
+                    if (!ink(x, y - 1) || !ink(x - 1, y))
+                        f = mix(f, Col(255, 255, 255), 0.55);
+                    else if (!ink(x, y + 1) || !ink(x + 1, y))
+                        f = mix(f, st.out, 0.45);
                 }
                 int c = cov.at(x, y);
                 if (c < 200) f = mix(st.out, f, 0.6); // soft edge pixel
@@ -127,7 +136,8 @@ std::vector<uint8_t> gunzip_file(const std::string& path) {
     std::vector<uint8_t> d;
     uint8_t buf[8192];
     int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) d.insert(d.end(), buf, buf + n);
+    while ((n = gzread(f, buf, sizeof buf)) > 0)
+        d.insert(d.end(), buf, buf + n);
     gzclose(f);
     return d;
 }
@@ -151,7 +161,8 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
         int ox = pad + (room - g.w) / 2; // centre the ink in the cell
         int oy = baseline - top;
         for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) box.put_max(ox + x, oy + y, g.at(x, y));
+            for (int x = 0; x < g.w; ++x)
+                box.put_max(ox + x, oy + y, g.at(x, y));
         sheet.blit(style(box, st), 0, (int)(c - 32) * cell);
     }
     return sheet;
@@ -161,20 +172,27 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
 
 Img make_font_small(const Assets& a) {
     std::vector<uint8_t> psf = gunzip_file(a.fontcfg.at("small"));
-    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04) throw std::runtime_error("small font is not PSF1");
+    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04)
+        throw std::runtime_error("small font is not PSF1");
     const int height = psf[3];
-    if (height != 8 || psf.size() < 4 + 256u * height) throw std::runtime_error("small font is not 8 pixels high");
+    if (height != 8 || psf.size() < 4 + 256u * height)
+        throw std::runtime_error("small font is not 8 pixels high");
     const Palette& p = a.p("fonts");
     // Cell order of the small font: digits, letters, then the punctuation the game maps.
     std::vector<int> code(50);
-    for (int i = 0; i < 50; ++i) code[i] = i; // other cells show the character with their number
-    for (int i = 0; i < 10; ++i) code[i] = '0' + i;
-    for (int i = 0; i < 26; ++i) code[10 + i] = 'A' + i;
+    for (int i = 0; i < 50; ++i)
+        code[i] = i; // other cells show the character with their number
+    for (int i = 0; i < 10; ++i)
+        code[i] = '0' + i;
+    for (int i = 0; i < 26; ++i)
+        code[10 + i] = 'A' + i;
     const char* punct = "!,.+-%:*";
-    for (int i = 0; i < 8; ++i) code[36 + i] = punct[i];
+    for (int i = 0; i < 8; ++i)
+        code[36 + i] = punct[i];
     code[48] = '(';
     code[49] = ')';
-    std::vector<Col> ramp = {p("small0"), p("small0"), p("small1"), p("small1"), p("small2"), p("small2"), p("small2")};
+    std::vector<Col> ramp = {p("small0"), p("small0"), p("small1"), p("small1"),
+                             p("small2"), p("small2"), p("small2")};
     Img sheet(8 * 50, 8);
     for (int cell = 0; cell < 50; ++cell) {
         Img g(8, 8);
@@ -216,7 +234,10 @@ Img render_headline(const Assets& a, const std::string& text, int px, Col out, C
     const int pad = outline + 2;
     // Measure, then draw.
     int pen = 0, minx = 1 << 20, maxx = -(1 << 20);
-    struct G { Cov c; int x, y; };
+    struct G {
+        Cov c;
+        int x, y;
+    };
     std::vector<G> glyphs;
     for (char ch : text) {
         int left, top, adv;
@@ -232,7 +253,8 @@ Img render_headline(const Assets& a, const std::string& text, int px, Col out, C
     Cov box(w, h);
     for (const G& g : glyphs)
         for (int y = 0; y < g.c.h; ++y)
-            for (int x = 0; x < g.c.w; ++x) box.put_max(g.x - minx + pad + x, g.y + pad + y, g.c.at(x, y));
+            for (int x = 0; x < g.c.w; ++x)
+                box.put_max(g.x - minx + pad + x, g.y + pad + y, g.c.at(x, y));
     Style st;
     st.ramp = ramp;
     st.out = out;

@@ -17,8 +17,8 @@ struct Palette {
 
 struct Assets {
     std::string dir;
-    std::map<std::string, Palette> pal;  // by section
-    std::map<std::string, Img> sprite;   // by name, from every sprites/*.txt file
+    std::map<std::string, Palette> pal;         // by section
+    std::map<std::string, Img> sprite;          // by name, from every sprites/*.txt file
     std::map<std::string, std::string> fontcfg; // fonts.txt: key = value
     const Palette& p(const std::string& s) const;
     const Img& s(const std::string& n) const;
@@ -36,7 +36,8 @@ Img make_icon(const Assets& a);
 Img make_mascot(const Assets& a);
 Img make_logo(const Assets& a);
 Img make_top(const Assets& a, int theme);
-Img make_screen(const Assets& a, const std::string& kind, int theme); // title/paused/gameover/letsgo
+Img make_screen(const Assets& a, const std::string& kind,
+                int theme); // title/paused/gameover/letsgo
 
 // Fonts.
 Img make_font_small(const Assets& a);

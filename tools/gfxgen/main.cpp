@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         };
         const char* suffix[3] = {"", "2", "3"};
         for (int t = 0; t < 3; ++t) {
-            members.push_back({std::string("vorn-top") + suffix[t] + ".bmp", [&a, t] { return make_top(a, t); }});
+            members.push_back(
+                {std::string("vorn-top") + suffix[t] + ".bmp", [&a, t] { return make_top(a, t); }});
             for (const char* kind : {"title", "paused", "gameover", "letsgo"})
                 members.push_back({std::string("vorn-") + kind + suffix[t] + ".bmp",
                                    [&a, t, kind] { return make_screen(a, kind, t); }});

@@ -18,7 +18,9 @@ Col dramp(const std::vector<Col>& r, double t, int x, int y) {
     return f * 16 > BAYER[y & 3][x & 3] + 0.5 ? r[i + 1] : r[i];
 }
 
-std::string theme_name(int t) { return "theme" + std::to_string(t); }
+std::string theme_name(int t) {
+    return "theme" + std::to_string(t);
+}
 
 void darken(Img& img, int x0, int y0, int w, int h, Col to, double k) {
     for (int y = y0; y < y0 + h; ++y)
@@ -28,8 +30,10 @@ void darken(Img& img, int x0, int y0, int w, int h, Col to, double k) {
 
 // A recessed panel: dark fill, shadowed top/left inner edge, lit bottom/right edge.
 void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool solid = true) {
-    if (solid) img.fill(x, y, w, h, p("panel0"));
-    else darken(img, x, y, w, h, p("panel0"), 0.7);
+    if (solid)
+        img.fill(x, y, w, h, p("panel0"));
+    else
+        darken(img, x, y, w, h, p("panel0"), 0.7);
     img.fill(x, y, w, 1, Col(0, 0, 0));
     img.fill(x, y, 1, h, Col(0, 0, 0));
     img.fill(x, y + h - 1, w, 1, p("panel3"));
@@ -39,12 +43,15 @@ void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool so
 // Raised plate with a rivet at each corner.
 void raised_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) img.set(x + i, y + j, dramp({p("panel1"), p("panel2")}, 1.0 - (double)j / h, x + i, y + j));
+        for (int i = 0; i < w; ++i)
+            img.set(x + i, y + j,
+                    dramp({p("panel1"), p("panel2")}, 1.0 - (double)j / h, x + i, y + j));
     img.fill(x, y, w, 1, p("edge"));
     img.fill(x, y, 1, h, p("panel3"));
     img.fill(x, y + h - 1, w, 1, Col(0, 0, 0));
     img.fill(x + w - 1, y, 1, h, Col(0, 0, 0));
-    const int rv[4][2] = {{x + 3, y + 3}, {x + w - 5, y + 3}, {x + 3, y + h - 5}, {x + w - 5, y + h - 5}};
+    const int rv[4][2] = {
+        {x + 3, y + 3}, {x + w - 5, y + 3}, {x + 3, y + h - 5}, {x + w - 5, y + h - 5}};
     for (auto& r : rv) {
         img.set(r[0], r[1], p("edge"));
         img.set(r[0] + 1, r[1], p("panel3"));
@@ -53,7 +60,9 @@ void raised_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
     }
 }
 
-std::vector<Col> logo_ramp(const Palette& p) { return {p("logo4"), p("logo3"), p("logo2"), p("logo1")}; }
+std::vector<Col> logo_ramp(const Palette& p) {
+    return {p("logo4"), p("logo3"), p("logo2"), p("logo1")};
+}
 
 // The void backdrop shared by every themed picture: dithered sky, a glow, stars.
 Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
@@ -108,9 +117,13 @@ Scene scene_parts(const Assets& a, int theme) {
     return s;
 }
 
-Img cell(const Img& sheet, int cx, int cy) { return sheet.crop(cx * 16, cy * 16, 16, 16); }
+Img cell(const Img& sheet, int cx, int cy) {
+    return sheet.crop(cx * 16, cy * 16, 16, 16);
+}
 
-void put_centered(Img& img, const Img& pic, int cy) { img.blit(pic, (320 - pic.w()) / 2, cy); }
+void put_centered(Img& img, const Img& pic, int cy) {
+    img.blit(pic, (320 - pic.w()) / 2, cy);
+}
 
 } // namespace
 
@@ -137,7 +150,8 @@ Img make_scoreboard(const Assets& a) {
     raised_panel(img, 0, 0, 104, 24, p);
     inset_panel(img, 14, 2, 76, 20, p);
     // round the outer corners
-    for (auto c : {std::pair<int, int>{0, 0}, {103, 0}, {0, 23}, {103, 23}}) img.set(c.first, c.second, CLEAR);
+    for (auto c : {std::pair<int, int>{0, 0}, {103, 0}, {0, 23}, {103, 23}})
+        img.set(c.first, c.second, CLEAR);
     return img;
 }
 
@@ -145,7 +159,8 @@ Img make_icon(const Assets& a) {
     Img img(32, 32);
     Img tile = make_tiles(a, "tiles1").crop(0, 0, 16, 16).scaled(2);
     img.blit(tile, 0, 0);
-    for (auto c : {std::pair<int, int>{0, 0}, {31, 0}, {0, 31}, {31, 31}}) img.set(c.first, c.second, CLEAR);
+    for (auto c : {std::pair<int, int>{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+        img.set(c.first, c.second, CLEAR);
     img.blit(a.s("down"), 8, 6);
     return img;
 }
@@ -157,7 +172,8 @@ Img make_mascot(const Assets&) {
     std::vector<Col> body = {Col(0x2a, 0x18, 0x50), Col(0x4a, 0x2c, 0x8c), Col(0x6c, 0x4c, 0xc0),
                              Col(0x9a, 0x7c, 0xe0), Col(0xd0, 0xbc, 0xfc)};
     const double lx = -0.55, ly = -0.6, lz = 0.58;
-    auto sphere = [&](double cx, double cy, double rx, double ry, const std::vector<Col>& ramp, double bias) {
+    auto sphere = [&](double cx, double cy, double rx, double ry, const std::vector<Col>& ramp,
+                      double bias) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
@@ -169,20 +185,27 @@ Img make_mascot(const Assets&) {
             }
     };
     // antenna
-    for (int y = 8; y < 20; ++y) img.set(33 + (y < 12 ? 1 : 0), y, Col(0x2a, 0x18, 0x50));
-    sphere(34.5, 7.5, 4, 4, {Col(0xa0, 0x50, 0x10), Col(0xf0, 0xa0, 0x20), Col(0xff, 0xe0, 0x60), Col(0xff, 0xff, 0xe0)}, 0.15);
+    for (int y = 8; y < 20; ++y)
+        img.set(33 + (y < 12 ? 1 : 0), y, Col(0x2a, 0x18, 0x50));
+    sphere(34.5, 7.5, 4, 4,
+           {Col(0xa0, 0x50, 0x10), Col(0xf0, 0xa0, 0x20), Col(0xff, 0xe0, 0x60),
+            Col(0xff, 0xff, 0xe0)},
+           0.15);
     // ears
     for (int y = 12; y < 26; ++y)
         for (int x = 0; x < W; ++x) {
             double t = (y - 12) / 14.0;
-            if (std::fabs(x - 17 - (1 - t) * -3) < t * 5) img.set(x, y, dramp(body, 0.55 - t * 0.2, x, y));
-            if (std::fabs(x - 47 - (1 - t) * 3) < t * 5) img.set(x, y, dramp(body, 0.35 - t * 0.2, x, y));
+            if (std::fabs(x - 17 - (1 - t) * -3) < t * 5)
+                img.set(x, y, dramp(body, 0.55 - t * 0.2, x, y));
+            if (std::fabs(x - 47 - (1 - t) * 3) < t * 5)
+                img.set(x, y, dramp(body, 0.35 - t * 0.2, x, y));
         }
     // feet, body, belly
     sphere(23, 55, 7, 4, body, -0.05);
     sphere(42, 55, 7, 4, body, -0.1);
     sphere(32, 37, 21, 19, body, 0.05);
-    sphere(33, 44, 11, 9, {Col(0x9a, 0x7c, 0xe0), Col(0xc8, 0xb4, 0xf8), Col(0xee, 0xe4, 0xff)}, 0.1);
+    sphere(33, 44, 11, 9, {Col(0x9a, 0x7c, 0xe0), Col(0xc8, 0xb4, 0xf8), Col(0xee, 0xe4, 0xff)},
+           0.1);
     // eyes
     for (int e = 0; e < 2; ++e) {
         double cx = e ? 39.5 : 25.5, cy = 32;
@@ -200,7 +223,8 @@ Img make_mascot(const Assets&) {
     }
     // smile
     const int sm[][2] = {{29, 42}, {30, 43}, {31, 43}, {32, 43}, {33, 43}, {34, 43}, {35, 42}};
-    for (auto& s : sm) img.set(s[0], s[1], Col(0x2a, 0x18, 0x50));
+    for (auto& s : sm)
+        img.set(s[0], s[1], Col(0x2a, 0x18, 0x50));
     img.outline(Col(0x10, 0x08, 0x18), true);
     return img;
 }
@@ -260,11 +284,18 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
     if (kind == "title") {
         img = backdrop(p, seed, 160, 40);
         // floating tiles at the edges, far ones small and hazy
-        struct T { int cx, cy, x, y, k; double haze; };
+        struct T {
+            int cx, cy, x, y, k;
+            double haze;
+        };
         // (only above the panel: the settings, controls and score lines use its whole width)
-        const T ts[] = {{3, 0, 40, 16, 1, 0.6}, {1, 0, 270, 16, 1, 0.6}, {2, 0, 290, 62, 2, 0.25},
-                        {0, 0, 6, 50, 2, 0.3}, {4, 1, 282, 38, 1, 0.55}};
-        for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
+        const T ts[] = {{3, 0, 40, 16, 1, 0.6},
+                        {1, 0, 270, 16, 1, 0.6},
+                        {2, 0, 290, 62, 2, 0.25},
+                        {0, 0, 6, 50, 2, 0.3},
+                        {4, 1, 282, 38, 1, 0.55}};
+        for (const T& t : ts)
+            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
         // the player on a tile, right of the menu
         Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
         put_centered(img, name, 10);
@@ -275,11 +306,16 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
     } else if (kind == "paused") {
         img = backdrop(p, seed, 160, 130);
-        struct T { int cx, cy, x, y, k; double haze; };
-        const T ts[] = {{0, 0, 20, 60, 2, 0.2}, {2, 0, 62, 110, 1, 0.45}, {3, 1, 24, 140, 1, 0.5},
-                        {5, 0, 268, 84, 2, 0.2}, {2, 1, 250, 120, 1, 0.45}, {4, 0, 288, 150, 1, 0.5},
+        struct T {
+            int cx, cy, x, y, k;
+            double haze;
+        };
+        const T ts[] = {{0, 0, 20, 60, 2, 0.2},    {2, 0, 62, 110, 1, 0.45},
+                        {3, 1, 24, 140, 1, 0.5},   {5, 0, 268, 84, 2, 0.2},
+                        {2, 1, 250, 120, 1, 0.45}, {4, 0, 288, 150, 1, 0.5},
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
-        for (const T& t : ts) float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
+        for (const T& t : ts)
+            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
         Img word = render_headline(a, "PAUSE", 56, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
         put_centered(img, word, 30);
         // two pause bars in a ring
@@ -287,27 +323,34 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         for (int y = cy - 34; y < cy + 34; ++y)
             for (int x = cx - 34; x < cx + 34; ++x) {
                 double r = std::hypot(x - cx + 0.5, y - cy + 0.5);
-                if (r < 30 && r > 25) img.set(x, y, dramp(logo_ramp(p), (y - cy + 30) / 60.0, x, y));
-                else if ((r <= 25 && r > 23) || (r >= 30 && r < 32)) img.set(x, y, p("logo0"));
-                else if (r <= 23) img.set(x, y, mix(img.get(x, y), p("sky0"), 0.5));
+                if (r < 30 && r > 25)
+                    img.set(x, y, dramp(logo_ramp(p), (y - cy + 30) / 60.0, x, y));
+                else if ((r <= 25 && r > 23) || (r >= 30 && r < 32))
+                    img.set(x, y, p("logo0"));
+                else if (r <= 23)
+                    img.set(x, y, mix(img.get(x, y), p("sky0"), 0.5));
             }
         for (int bar = 0; bar < 2; ++bar) {
             int bx = cx - 11 + bar * 14;
             img.fill(bx - 1, cy - 14, 10, 30, p("logo0"));
             for (int y = cy - 13; y < cy + 13; ++y)
-                for (int x = bx; x < bx + 8; ++x) img.set(x, y, dramp(logo_ramp(p), (y - cy + 13) / 26.0, x, y));
+                for (int x = bx; x < bx + 8; ++x)
+                    img.set(x, y, dramp(logo_ramp(p), (y - cy + 13) / 26.0, x, y));
         }
-        inset_panel(img, 0, 0, 96, 32, p, false);     // password, top-left
-        inset_panel(img, 0, 198, 320, 42, p, false);  // MENU and the choice text
+        inset_panel(img, 0, 0, 96, 32, p, false);    // password, top-left
+        inset_panel(img, 0, 198, 320, 42, p, false); // MENU and the choice text
     } else if (kind == "gameover") {
         img = backdrop(p, seed, 160, 250);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
         // the board breaking up and falling into the void
         const Img crumble = cell(sc.tiles, 0, 0);
-        struct T { int f, x, y, k; double haze; };
-        const T ts[] = {{-1, 24, 150, 2, 0.1}, {-1, 200, 150, 2, 0.1}, {-1, 250, 184, 2, 0.25},
+        struct T {
+            int f, x, y, k;
+            double haze;
+        };
+        const T ts[] = {{-1, 24, 150, 2, 0.1},  {-1, 200, 150, 2, 0.1},  {-1, 250, 184, 2, 0.25},
                         {-1, 276, 120, 1, 0.4}, {-1, 168, 190, 1, 0.35}, {-1, 290, 216, 1, 0.45},
-                        {-1, 14, 108, 1, 0.5}, {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
+                        {-1, 14, 108, 1, 0.5},  {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
         for (const T& t : ts)
             float_tile(img, t.f < 0 ? crumble : cell(sc.tiles, t.f, 3), t.x, t.y, t.k, t.haze, p);
         Img w1 = render_headline(a, "GAME", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
@@ -315,7 +358,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         put_centered(img, w1, 26);
         put_centered(img, w2, 26 + w1.h() + 2);
         inset_panel(img, 0, 186, 156, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
-    } else { // letsgo
+    } else {                                         // letsgo
         img = backdrop(p, seed, 160, 150);
         Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
         put_centered(img, w, 36);
@@ -326,13 +369,15 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
             for (int c = 0; c < 5; ++c) {
                 int k = kinds[r][c];
                 if (k == 0) continue;
-                Img t = k == 11 ? cell(sc.tiles, 6, 1) : k == 2 ? cell(sc.tiles, 5, 0)
-                        : k > 5 ? cell(sc.tiles, k - 6, 1) : cell(sc.tiles, k - 1, 0);
+                Img t = k == 11  ? cell(sc.tiles, 6, 1)
+                        : k == 2 ? cell(sc.tiles, 5, 0)
+                        : k > 5  ? cell(sc.tiles, k - 6, 1)
+                                 : cell(sc.tiles, k - 1, 0);
                 island.blit(t, c * 16, r * 16);
             }
         island.blit(sc.player, 2 * 16, 1 * 16 - 4);
         float_tile(img, island, 80, 100, 2, 0.0, p);
-        inset_panel(img, 0, 0, 76, 32, p, false);    // password, top-left
+        inset_panel(img, 0, 0, 76, 32, p, false);       // password, top-left
         darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
     }
     return img;

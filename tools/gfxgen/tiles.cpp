@@ -21,13 +21,15 @@ struct TileSet {
 Img transpose(const Img& s) {
     Img o(s.h(), s.w());
     for (int y = 0; y < s.h(); ++y)
-        for (int x = 0; x < s.w(); ++x) o.set(y, x, s.get(x, y));
+        for (int x = 0; x < s.w(); ++x)
+            o.set(y, x, s.get(x, y));
     return o;
 }
 Img flipy(const Img& s) {
     Img o(s.w(), s.h());
     for (int y = 0; y < s.h(); ++y)
-        for (int x = 0; x < s.w(); ++x) o.set(x, s.h() - 1 - y, s.get(x, y));
+        for (int x = 0; x < s.w(); ++x)
+            o.set(x, s.h() - 1 - y, s.get(x, y));
     return o;
 }
 
@@ -53,9 +55,12 @@ Img stone(const TileSet& s, int seed) {
     if (s.look == Look::Classic) {
         t.fill(s("stone2"));
         // brick courses
-        for (int x = 0; x < 16; ++x) t.set(x, 7, s("stone1"));
-        for (int y = 0; y < 7; ++y) t.set(7, y, s("stone1"));
-        for (int y = 8; y < 15; ++y) t.set(3, y, s("stone1")), t.set(11, y, s("stone1"));
+        for (int x = 0; x < 16; ++x)
+            t.set(x, 7, s("stone1"));
+        for (int y = 0; y < 7; ++y)
+            t.set(7, y, s("stone1"));
+        for (int y = 8; y < 15; ++y)
+            t.set(3, y, s("stone1")), t.set(11, y, s("stone1"));
         bevel(t, s("stone3"), s("stone1"), s("gap"));
         return t;
     }
@@ -80,12 +85,22 @@ Img stone(const TileSet& s, int seed) {
                 double bd = 1e9, sd = 1e9;
                 for (int i = 0; i < n; ++i) {
                     double d = (x - px[i]) * (x - px[i]) + (y - py[i]) * (y - py[i]);
-                    if (d < bd) { sd = bd; second = best; bd = d; best = i; }
-                    else if (d < sd) { sd = d; second = i; }
+                    if (d < bd) {
+                        sd = bd;
+                        second = best;
+                        bd = d;
+                        best = i;
+                    } else if (d < sd) {
+                        sd = d;
+                        second = i;
+                    }
                 }
                 (void)second;
-                Col c = lit[best] < 0.33 ? s("stone1") : lit[best] < 0.7 ? s("stone2") : s("stone3");
-                if (std::sqrt(sd) - std::sqrt(bd) < 0.9) c = (x + y) % 2 ? s("stone3") : s("stone2"); // facet edge glint
+                Col c = lit[best] < 0.33  ? s("stone1")
+                        : lit[best] < 0.7 ? s("stone2")
+                                          : s("stone3");
+                if (std::sqrt(sd) - std::sqrt(bd) < 0.9)
+                    c = (x + y) % 2 ? s("stone3") : s("stone2"); // facet edge glint
                 t.set(x, y, c);
             }
     }
@@ -106,9 +121,11 @@ Img crumbling(const TileSet& s, const Assets& a) {
     Img t = stone(s, 11);
     if (s.look == Look::Classic) {
         // A bold zig-zag crack, 8-bit style.
-        const int pts[][2] = {{6, 1}, {6, 2}, {7, 3}, {7, 4}, {8, 5}, {8, 6}, {7, 7}, {6, 8}, {6, 9},
-                              {7, 10}, {8, 11}, {9, 12}, {9, 13}, {9, 9}, {10, 9}, {11, 10}, {12, 10}};
-        for (auto& p : pts) t.set(p[0], p[1], s("crack0"));
+        const int pts[][2] = {{6, 1},  {6, 2}, {7, 3},  {7, 4},   {8, 5},  {8, 6},
+                              {7, 7},  {6, 8}, {6, 9},  {7, 10},  {8, 11}, {9, 12},
+                              {9, 13}, {9, 9}, {10, 9}, {11, 10}, {12, 10}};
+        for (auto& p : pts)
+            t.set(p[0], p[1], s("crack0"));
         return t;
     }
     overlay_crack(t, a.s("crack"), s("crack0"), s("stone4"));
@@ -224,9 +241,11 @@ Img rails_vertical(const TileSet& s) {
     Img t = plate(s, "plate1", "plate3", "plate0");
     const bool classic = s.look == Look::Classic;
     for (int y = 0; y < 16; ++y) {
-        for (int x = 4; x <= 11; ++x) t.set(x, y, s("rail0"));
+        for (int x = 4; x <= 11; ++x)
+            t.set(x, y, s("rail0"));
         if (!classic && y % 4 == 1)
-            for (int x = 4; x <= 11; ++x) t.set(x, y, s("plate1"));
+            for (int x = 4; x <= 11; ++x)
+                t.set(x, y, s("plate1"));
         t.set(3, y, s("plate0"));
         t.set(12, y, s("plate3"));
         t.set(5, y, s("rail2"));
@@ -269,11 +288,15 @@ Img teleporter(const TileSet& s, int frame) {
     for (int y = 1; y < 14; ++y)
         for (int x = 1; x < 14; ++x) {
             double r = std::hypot(x - 7.0, y - 7.0);
-            double ring = std::max(0.0, 1.0 - std::fabs(r - 5.0) / (s.look == Look::Classic ? 1.9 : 1.3));
+            double ring =
+                std::max(0.0, 1.0 - std::fabs(r - 5.0) / (s.look == Look::Classic ? 1.9 : 1.3));
             double wave = r < 1.6 ? 0.0 : std::max(0.0, 1.0 - std::fabs(r - halo) / 0.9) * 0.5;
             double v = ring * k + wave * k;
             if (r <= 6.6) {
-                int lvl = s.look == Look::Classic ? (v > 0.6 ? 4 : v > 0.25 ? 2 : 0) : std::min(4, (int)(v * 4.6));
+                int lvl = s.look == Look::Classic ? (v > 0.6    ? 4
+                                                     : v > 0.25 ? 2
+                                                                : 0)
+                                                  : std::min(4, (int)(v * 4.6));
                 if (r > 6.0 && lvl == 0) continue; // keep the plate's rim
                 Col c = ramp[lvl];
                 // light from the top-left on the ring's rim
@@ -285,7 +308,8 @@ Img teleporter(const TileSet& s, int frame) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             double r = std::hypot(x - 7.0, y - 7.0);
-            if (r > 6.4 && r <= 7.2 && x < 15 && y < 15) t.set(x, y, (x + y) < 14 ? s("plate0") : s("plate3"));
+            if (r > 6.4 && r <= 7.2 && x < 15 && y < 15)
+                t.set(x, y, (x + y) < 14 ? s("plate0") : s("plate3"));
         }
     return t;
 }
@@ -307,14 +331,23 @@ Img explosion(const TileSet& s, int f) {
             double v = heat[f] * (1.15 - r * 0.9) + (n - 0.5) * 0.3;
             Col c;
             if (classic) {
-                c = v > 0.75 ? s("fire4") : v > 0.45 ? s("fire3") : v > 0.2 ? s("fire2") : s("fire1");
+                c = v > 0.75   ? s("fire4")
+                    : v > 0.45 ? s("fire3")
+                    : v > 0.2  ? s("fire2")
+                               : s("fire1");
                 if (f >= 6) c = v > 0.2 ? s("smoke1") : s("fire1");
-            } else if (v > 0.85) c = s("fire4");
-            else if (v > 0.62) c = s("fire3");
-            else if (v > 0.42) c = s("fire2");
-            else if (v > 0.24) c = s("fire1");
-            else if (v > 0.1) c = f >= 4 ? s("smoke1") : s("fire0");
-            else c = s("smoke0");
+            } else if (v > 0.85)
+                c = s("fire4");
+            else if (v > 0.62)
+                c = s("fire3");
+            else if (v > 0.42)
+                c = s("fire2");
+            else if (v > 0.24)
+                c = s("fire1");
+            else if (v > 0.1)
+                c = f >= 4 ? s("smoke1") : s("fire0");
+            else
+                c = s("smoke0");
             t.set(x, y, c);
         }
     if (f >= 1 && f <= 5) {
@@ -323,7 +356,8 @@ Img explosion(const TileSet& s, int f) {
         rim.outline(classic ? Col(0, 0, 0) : s("fire0"));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                if (!t.get(x, y).opaque() && rim.get(x, y).opaque() && (x + y) % 3 != 0) t.set(x, y, rim.get(x, y));
+                if (!t.get(x, y).opaque() && rim.get(x, y).opaque() && (x + y) % 3 != 0)
+                    t.set(x, y, rim.get(x, y));
     }
     return t;
 }
@@ -375,14 +409,17 @@ Img dissolve(const Img& tile, int f, const Col& edge) {
     Img shadow = res;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if (res.get(x, y).opaque() && !res.get(x, y + 1).opaque() && y < 15) shadow.set(x, y + 1, edge);
+            if (res.get(x, y).opaque() && !res.get(x, y + 1).opaque() && y < 15)
+                shadow.set(x, y + 1, edge);
     return shadow;
 }
 
 } // namespace
 
 Img make_tiles(const Assets& a, const std::string& set) {
-    TileSet s{a.p(set), set == "tiles1" ? Look::Sandstone : set == "tiles2" ? Look::Crystal : Look::Classic};
+    TileSet s{a.p(set), set == "tiles1"   ? Look::Sandstone
+                        : set == "tiles2" ? Look::Crystal
+                                          : Look::Classic};
     Img sheet(144, 64);
     Img crumble = crumbling(s, a);
     Img rails = rails_vertical(s);
@@ -391,12 +428,17 @@ Img make_tiles(const Assets& a, const std::string& set) {
     sheet.blit(floor_tile(s), 32, 0);
     sheet.blit(rails, 48, 0);
     sheet.blit(transpose(rails), 64, 0);
-    for (int f = 0; f < 4; ++f) sheet.blit(double_tile(s, f), 80 + 16 * f, 0);
-    for (int d = 0; d < 4; ++d) sheet.blit(push_tile(s, a, d), 16 * d, 16);
+    for (int f = 0; f < 4; ++f)
+        sheet.blit(double_tile(s, f), 80 + 16 * f, 0);
+    for (int d = 0; d < 4; ++d)
+        sheet.blit(push_tile(s, a, d), 16 * d, 16);
     sheet.blit(teleporter(s, 0), 64, 16);
-    for (int f = 0; f < 4; ++f) sheet.blit(teleporter(s, f), 80 + 16 * f, 16);
-    for (int f = 0; f < 9; ++f) sheet.blit(explosion(s, f), 16 * f, 32);
-    for (int f = 0; f < 4; ++f) sheet.blit(dissolve(crumble, f, s("gap")), 16 * f, 48);
+    for (int f = 0; f < 4; ++f)
+        sheet.blit(teleporter(s, f), 80 + 16 * f, 16);
+    for (int f = 0; f < 9; ++f)
+        sheet.blit(explosion(s, f), 16 * f, 32);
+    for (int f = 0; f < 4; ++f)
+        sheet.blit(dissolve(crumble, f, s("gap")), 16 * f, 48);
     return sheet;
 }
 

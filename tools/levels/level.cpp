@@ -21,7 +21,8 @@ std::string trim(const std::string& s) {
 }
 
 void put_le32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i)));
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(v >> (8 * i)));
 }
 
 int32_t get_le32(const uint8_t* p) {
@@ -47,7 +48,8 @@ void tile_kind(int code, int& kind, int& variant) {
 int Level::count(int code) const {
     int n = 0;
     for (int r = 1; r <= BOARD_ROWS; r++)
-        for (int c = 1; c <= BOARD_COLS; c++) n += tile[cell_index(r, c)] == code;
+        for (int c = 1; c <= BOARD_COLS; c++)
+            n += tile[cell_index(r, c)] == code;
     return n;
 }
 
@@ -63,8 +65,10 @@ void Level::derive() {
         for (int c = 1; c <= BOARD_COLS; c++) {
             int i = cell_index(r, c);
             if (warp[i]) {
-                if (warps == 0) warp1 = i;
-                else if (warps == 1) warp2 = i;
+                if (warps == 0)
+                    warp1 = i;
+                else if (warps == 1)
+                    warp2 = i;
                 warps++;
             }
             if (start[i]) start_cell = i;
@@ -72,7 +76,9 @@ void Level::derive() {
     }
 }
 
-char tile_char(int code) { return code >= 0 && code <= 10 ? kChars[code] : '?'; }
+char tile_char(int code) {
+    return code >= 0 && code <= 10 ? kChars[code] : '?';
+}
 
 int char_tile(char ch) {
     if (ch == 'S') return FLOOR;
@@ -180,7 +186,9 @@ std::string grid_text(const Level& lv) {
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++) {
             int i = cell_index(r, c);
-            s += lv.start[i] ? 'S' : lv.warp[i] && lv.tile[i] == TELEPORT ? 'T' : tile_char(lv.tile[i]);
+            s += lv.start[i]                            ? 'S'
+                 : lv.warp[i] && lv.tile[i] == TELEPORT ? 'T'
+                                                        : tile_char(lv.tile[i]);
         }
         s += '\n';
     }
@@ -254,8 +262,10 @@ bool decode_vlf(const std::vector<uint8_t>& data, Level& out) {
             }
             int code = 0;
             if (kind >= 1 && kind <= 5) {
-                if (variant == 1) code = kind;
-                else if (variant == 2) code = kind + 5;
+                if (variant == 1)
+                    code = kind;
+                else if (variant == 2)
+                    code = kind + 5;
             }
             lv.tile[i] = (uint8_t)code;
         }

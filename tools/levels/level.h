@@ -45,21 +45,27 @@ enum Tile {
     TELEPORT = 10,
 };
 
-inline int cell_index(int row, int col) { return row * COLS + col; }
-inline int cell_row(int idx) { return idx / COLS; }
-inline int cell_col(int idx) { return idx % COLS; }
+inline int cell_index(int row, int col) {
+    return row * COLS + col;
+}
+inline int cell_row(int idx) {
+    return idx / COLS;
+}
+inline int cell_col(int idx) {
+    return idx % COLS;
+}
 
 // The grid of one level, with everything the rules need.
 struct Level {
-    std::string name;     // base name of the level file, e.g. "vorn-001"
-    std::string title;    // the designer's title
-    std::string solution; // recorded moves ("" when none is recorded)
+    std::string name;                   // base name of the level file, e.g. "vorn-001"
+    std::string title;                  // the designer's title
+    std::string solution;               // recorded moves ("" when none is recorded)
     std::array<uint8_t, CELLS> tile{};  // tile code per cell; the border stays 0
     std::array<uint8_t, CELLS> warp{};  // 1 = teleporter cell
     std::array<uint8_t, CELLS> start{}; // 1 = start cell (as marked in the file)
-    int start_cell = 0;   // index of the start cell (the last one marked, row-major)
-    int warp1 = 0;        // first teleporter cell in row-major order (0 = none)
-    int warp2 = 0;        // second teleporter cell (0 = none)
+    int start_cell = 0;                 // index of the start cell (the last one marked, row-major)
+    int warp1 = 0;                      // first teleporter cell in row-major order (0 = none)
+    int warp2 = 0;                      // second teleporter cell (0 = none)
 
     int count(int code) const;
     int crumbling() const { return count(CRUMBLE) + count(DOUBLE); }

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; i++) {
         struct stat st;
         if (stat(argv[i], &st) == 0 && S_ISDIR(st.st_mode)) {
-            for (auto& s : list_sources(argv[i])) sources.push_back(s);
+            for (auto& s : list_sources(argv[i]))
+                sources.push_back(s);
         } else {
             sources.push_back(argv[i]);
         }

@@ -10,12 +10,15 @@ namespace vornlv {
 
 int level_number(const std::string& name) {
     size_t i = name.size();
-    while (i > 0 && std::isdigit((unsigned char)name[i - 1])) i--;
+    while (i > 0 && std::isdigit((unsigned char)name[i - 1]))
+        i--;
     if (i == name.size()) return 0;
     return std::atoi(name.c_str() + i);
 }
 
-bool is_classic(const std::string& name) { return name.compare(0, 3, "lev") == 0; }
+bool is_classic(const std::string& name) {
+    return name.compare(0, 3, "lev") == 0;
+}
 
 RecordCheck check_solution(const Level& lv, const std::string& moves) {
     RecordCheck rc;
@@ -46,16 +49,20 @@ RecordCheck check_solution(const Level& lv, const std::string& moves) {
     rc.clock = clock_check(lv, rc.moves, rc.pushes);
     double need = required_fraction(level_number(lv.name));
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%d moves, %d pushes, %d frames; worst case %d of %d s left (%.0f%%, needs %.0f%%)",
-                  rc.moves, rc.pushes, rc.frames, rc.clock.worst_left, rc.clock.limit,
-                  rc.clock.fraction * 100, need * 100);
+    std::snprintf(
+        buf, sizeof buf,
+        "%d moves, %d pushes, %d frames; worst case %d of %d s left (%.0f%%, needs %.0f%%)",
+        rc.moves, rc.pushes, rc.frames, rc.clock.worst_left, rc.clock.limit,
+        rc.clock.fraction * 100, need * 100);
     rc.summary = buf;
     rc.ok = rc.clock.fraction >= need;
     if (!rc.ok) rc.summary += " TOO SLOW";
     return rc;
 }
 
-RecordCheck check_recorded(const Level& lv) { return check_solution(lv, lv.solution); }
+RecordCheck check_recorded(const Level& lv) {
+    return check_solution(lv, lv.solution);
+}
 
 bool set_recorded_solution(const std::string& path, const std::string& moves, std::string& err) {
     std::string text;
@@ -99,21 +106,25 @@ std::vector<std::pair<int, char>> key_timeline(const Level& lv, const std::strin
         if (p.outcome != RUNNING) break;
         out.push_back({p.frames, m});
         p.frame(char_dir(m));
-        while (p.outcome == RUNNING && !p.standing()) p.frame(NONE);
+        while (p.outcome == RUNNING && !p.standing())
+            p.frame(NONE);
     }
     return out;
 }
 
 std::string level_table(const std::vector<TableRow>& rows) {
     std::ostringstream o;
-    o << "| level | title | crumbling | double | floor | one-way (\\| / -) | push (^ v < >) | teleporters | time limit (s) | recorded moves | pushes | worst-case time left | solver moves | states searched | dead ends |\n";
+    o << "| level | title | crumbling | double | floor | one-way (\\| / -) | push (^ v < >) | "
+         "teleporters | time limit (s) | recorded moves | pushes | worst-case time left | solver "
+         "moves | states searched | dead ends |\n";
     o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& r : rows) {
         const Level& lv = r.level;
         char buf[512];
         int pct = (int)(r.record.clock.fraction * 100 + 0.5);
         std::snprintf(buf, sizeof buf,
-                      "| %s | %s | %d | %d | %d | %d / %d | %d %d %d %d | %s | %d | %d | %d | %d s (%d%%) | %s | %llu | %llu |\n",
+                      "| %s | %s | %d | %d | %d | %d / %d | %d %d %d %d | %s | %d | %d | %d | %d s "
+                      "(%d%%) | %s | %llu | %llu |\n",
                       lv.name.c_str(), lv.title.c_str(), lv.count(CRUMBLE), lv.count(DOUBLE),
                       lv.count(FLOOR) - 1, lv.count(VERTICAL), lv.count(HORIZONTAL),
                       lv.count(PUSH_UP), lv.count(PUSH_DOWN), lv.count(PUSH_LEFT),

@@ -20,7 +20,7 @@ struct RecordCheck {
     std::string summary;
     int moves = 0;
     int pushes = 0;
-    int frames = 0;          // frames of play up to the winning frame
+    int frames = 0; // frames of play up to the winning frame
     ClockCheck clock;
 };
 // Plays the moves through the frame model (at several clock phases) and the step model, and

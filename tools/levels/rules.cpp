@@ -5,41 +5,61 @@ namespace vornlv {
 
 char dir_char(int dir) {
     switch (dir) {
-    case UP: return 'U';
-    case DOWN: return 'D';
-    case LEFT: return 'L';
-    case RIGHT: return 'R';
-    default: return '?';
+    case UP:
+        return 'U';
+    case DOWN:
+        return 'D';
+    case LEFT:
+        return 'L';
+    case RIGHT:
+        return 'R';
+    default:
+        return '?';
     }
 }
 
 int char_dir(char ch) {
     switch (ch) {
-    case 'U': return UP;
-    case 'D': return DOWN;
-    case 'L': return LEFT;
-    case 'R': return RIGHT;
-    default: return NONE;
+    case 'U':
+        return UP;
+    case 'D':
+        return DOWN;
+    case 'L':
+        return LEFT;
+    case 'R':
+        return RIGHT;
+    default:
+        return NONE;
     }
 }
 
 int neighbour(int cell, int dir) {
     switch (dir) {
-    case UP: return cell - COLS;
-    case DOWN: return cell + COLS;
-    case LEFT: return cell - 1;
-    case RIGHT: return cell + 1;
-    default: return cell;
+    case UP:
+        return cell - COLS;
+    case DOWN:
+        return cell + COLS;
+    case LEFT:
+        return cell - 1;
+    case RIGHT:
+        return cell + 1;
+    default:
+        return cell;
     }
 }
 
 int push_dir(int tile) {
     switch (tile) {
-    case PUSH_UP: return UP;
-    case PUSH_DOWN: return DOWN;
-    case PUSH_LEFT: return LEFT;
-    case PUSH_RIGHT: return RIGHT;
-    default: return NONE;
+    case PUSH_UP:
+        return UP;
+    case PUSH_DOWN:
+        return DOWN;
+    case PUSH_LEFT:
+        return LEFT;
+    case PUSH_RIGHT:
+        return RIGHT;
+    default:
+        return NONE;
     }
 }
 
@@ -47,10 +67,12 @@ bool move_accepted(int from, int to, int dir) {
     switch (dir) {
     case UP:
         return (from == CRUMBLE || from == DOUBLE || from == FLOOR || from == VERTICAL ||
-                from == PUSH_UP || from == TELEPORT) && to != HORIZONTAL;
+                from == PUSH_UP || from == TELEPORT) &&
+               to != HORIZONTAL;
     case DOWN:
         return (from == CRUMBLE || from == DOUBLE || from == FLOOR || from == VERTICAL ||
-                from == PUSH_DOWN || from == TELEPORT) && to != HORIZONTAL;
+                from == PUSH_DOWN || from == TELEPORT) &&
+               to != HORIZONTAL;
     case LEFT:
         return from != VERTICAL && from != PUSH_UP && from != PUSH_DOWN && from != PUSH_RIGHT &&
                to != VERTICAL;
@@ -64,16 +86,22 @@ bool move_accepted(int from, int to, int dir) {
 
 const char* outcome_name(int outcome) {
     switch (outcome) {
-    case RUNNING: return "running";
-    case WON: return "won";
-    case FELL: return "fell off";
-    case TIME_UP: return "time up";
-    default: return "?";
+    case RUNNING:
+        return "running";
+    case WON:
+        return "won";
+    case FELL:
+        return "fell off";
+    case TIME_UP:
+        return "time up";
+    default:
+        return "?";
     }
 }
 
 Play::Play(const Level& lv, int start) : level(lv), start_ms(start) {
-    for (int i = 0; i < CELLS; i++) cell[i] = Cell{lv.tile[i], 0};
+    for (int i = 0; i < CELLS; i++)
+        cell[i] = Cell{lv.tile[i], 0};
     pos = lv.start_cell;
     tiles_left = lv.crumbling();
     time_left = lv.time_limit();
@@ -194,11 +222,12 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
         p.frame(d);
         if (p.moves == before) {
             r.refused_at = (int)i;
-            r.message = "move " + std::to_string(i + 1) + " (" + std::string(1, moves[i]) +
-                        ") is refused";
+            r.message =
+                "move " + std::to_string(i + 1) + " (" + std::string(1, moves[i]) + ") is refused";
             break;
         }
-        while (p.outcome == RUNNING && !p.standing()) p.frame(NONE);
+        while (p.outcome == RUNNING && !p.standing())
+            p.frame(NONE);
     }
     r.outcome = p.outcome;
     r.frames = p.frames;
@@ -212,8 +241,8 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
         else if (p.outcome == RUNNING)
             r.message = "the moves end with " + std::to_string(p.tiles_left) + " tiles left";
         else if (p.outcome != WON)
-            r.message = std::string(outcome_name(p.outcome)) + " after " +
-                        std::to_string(p.moves) + " moves";
+            r.message = std::string(outcome_name(p.outcome)) + " after " + std::to_string(p.moves) +
+                        " moves";
     }
     return r;
 }
@@ -231,6 +260,8 @@ ClockCheck clock_check(const Level& lv, int moves, int pushes) {
     return c;
 }
 
-double required_fraction(int level_number) { return level_number >= 1 && level_number <= 16 ? 0.40 : 0.15; }
+double required_fraction(int level_number) {
+    return level_number >= 1 && level_number <= 16 ? 0.40 : 0.15;
+}
 
 } // namespace vornlv

@@ -11,10 +11,10 @@ namespace vornlv {
 // Directions, numbered like the engine's `moving` (0 = standing).
 enum Dir { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4 };
 
-char dir_char(int dir);     // 'U', 'D', 'L', 'R' ('?' for anything else)
-int char_dir(char ch);      // UP..RIGHT, NONE for anything else
+char dir_char(int dir); // 'U', 'D', 'L', 'R' ('?' for anything else)
+int char_dir(char ch);  // UP..RIGHT, NONE for anything else
 int neighbour(int cell, int dir);
-int push_dir(int tile);     // direction a push tile shoves in, NONE for other tiles
+int push_dir(int tile); // direction a push tile shoves in, NONE for other tiles
 // May a move chosen by the player leave a cell of code `from` towards a cell of code `to`?
 bool move_accepted(int from, int to, int dir);
 
@@ -38,21 +38,21 @@ struct Play {
 
     Level level;
     Cell cell[CELLS];
-    int pos;                 // the player's cell
-    int moving = 0;          // 0 standing, else the direction of travel
+    int pos;        // the player's cell
+    int moving = 0; // 0 standing, else the direction of travel
     int move_step = 0;
     int stand_time = 0;
     int tiles_left = 0;
     int time_left = 0;
     int last_second = 0;
     int start_ms;
-    int frames = 0;          // frames played
+    int frames = 0; // frames played
     int score = 0;
     int outcome = RUNNING;
     // Counters for tests and statistics.
     int moves = 0, pushes = 0, teleports = 0, alarms = 0, give_ways = 0;
 
-private:
+  private:
     void arrive();
     void enter(int c);
 };
@@ -60,12 +60,12 @@ private:
 // Plays a move string through the frame model, each move chosen in the first frame the player
 // stands. The result tells how the attempt ended.
 struct Replay {
-    int outcome = RUNNING;    // WON when the moves win the level
-    int frames = 0;           // frames up to and including the winning (or losing) frame
-    int moves_done = 0;       // moves accepted
-    int pushes = 0;           // push steps taken
-    int time_left = 0;        // clock at the end
-    int refused_at = -1;      // index of the first refused move, -1 if none
+    int outcome = RUNNING; // WON when the moves win the level
+    int frames = 0;        // frames up to and including the winning (or losing) frame
+    int moves_done = 0;    // moves accepted
+    int pushes = 0;        // push steps taken
+    int time_left = 0;     // clock at the end
+    int refused_at = -1;   // index of the first refused move, -1 if none
     std::string message;
 };
 Replay replay(const Level& lv, const std::string& moves, int start_ms = 1500);
@@ -73,10 +73,10 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms = 1500);
 // Clock check of a recorded solution: the seconds the player still has at the end in the
 // worst clock phase, budgeting six frames for every step, pushes included.
 struct ClockCheck {
-    int limit = 0;          // seconds on the level clock
-    int budget_frames = 0;  // 6 x (moves + push steps)
-    int worst_left = 0;     // seconds left in the worst case
-    double fraction = 0;    // worst_left / limit
+    int limit = 0;         // seconds on the level clock
+    int budget_frames = 0; // 6 x (moves + push steps)
+    int worst_left = 0;    // seconds left in the worst case
+    double fraction = 0;   // worst_left / limit
 };
 ClockCheck clock_check(const Level& lv, int moves, int pushes);
 // The fraction of the clock a solution must leave: 40% on levels 1-16, 15% everywhere.

@@ -27,22 +27,31 @@ int main(int argc, char** argv) {
     SolveOptions opt;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--record")) record = true;
-        else if (!std::strcmp(argv[i], "--timeline")) timeline = true;
-        else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script_start = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) opt.max_seconds = std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--states") && i + 1 < argc) opt.max_states = std::strtoull(argv[++i], nullptr, 10);
+        if (!std::strcmp(argv[i], "--record"))
+            record = true;
+        else if (!std::strcmp(argv[i], "--timeline"))
+            timeline = true;
+        else if (!std::strcmp(argv[i], "--script") && i + 1 < argc)
+            script_start = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+            opt.max_seconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--states") && i + 1 < argc)
+            opt.max_states = std::strtoull(argv[++i], nullptr, 10);
         else {
             struct stat st;
             if (stat(argv[i], &st) == 0 && S_ISDIR(st.st_mode)) {
-                for (auto& s : list_sources(argv[i])) sources.push_back(s);
+                for (auto& s : list_sources(argv[i]))
+                    sources.push_back(s);
             } else {
                 sources.push_back(argv[i]);
             }
         }
     }
     if (sources.empty()) {
-        std::fprintf(stderr, "usage: %s [--record] [--timeline] [--script FRAME] [--seconds N] [--states N] SOURCE_OR_DIR...\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--record] [--timeline] [--script FRAME] [--seconds N] [--states "
+                     "N] SOURCE_OR_DIR...\n",
+                     argv[0]);
         return 2;
     }
     int bad = 0;
@@ -88,7 +97,8 @@ int main(int argc, char** argv) {
                         std::printf("          recorded the solver's solution\n");
                     }
                 } else {
-                    std::printf("          the solver's solution fails too: %s\n", nc.summary.c_str());
+                    std::printf("          the solver's solution fails too: %s\n",
+                                nc.summary.c_str());
                     bad++;
                 }
             } else {
@@ -97,7 +107,8 @@ int main(int argc, char** argv) {
         }
         if (timeline && rc.ok) {
             std::printf("          key presses (frame:key):");
-            for (auto& k : key_timeline(lv, lv.solution)) std::printf(" %d:%c", k.first, k.second);
+            for (auto& k : key_timeline(lv, lv.solution))
+                std::printf(" %d:%c", k.first, k.second);
             std::printf("\n");
         }
     }

@@ -49,10 +49,10 @@ struct StateHash {
 // because acceptance only looks at one-way tiles and chains only run over push tiles and pads.
 struct Graph {
     const Level* lv = nullptr;
-    int bit[CELLS];             // counted-tile index of a cell, -1 for others
-    int dest[CELLS][5];         // resting cell per direction, -1 when the move is refused
-    int pushes[CELLS][5];       // push steps on the way
-    std::vector<int> counted;   // cells of the counted tiles
+    int bit[CELLS];                  // counted-tile index of a cell, -1 for others
+    int dest[CELLS][5];              // resting cell per direction, -1 when the move is refused
+    int pushes[CELLS][5];            // push steps on the way
+    std::vector<int> counted;        // cells of the counted tiles
     std::vector<int> sources[CELLS]; // cells with a move that comes to rest here
 
     bool build(const Level& level, std::string& err) {
@@ -74,7 +74,8 @@ struct Graph {
             }
         }
         for (int c = 0; c < CELLS; c++) {
-            for (int d = 0; d < 5; d++) dest[c][d] = -1, pushes[c][d] = 0;
+            for (int d = 0; d < 5; d++)
+                dest[c][d] = -1, pushes[c][d] = 0;
             int r = cell_row(c), col = cell_col(c);
             if (r < 1 || r > BOARD_ROWS || col < 1 || col > BOARD_COLS) continue;
             if (level.tile[c] == HOLE) continue;
@@ -84,8 +85,10 @@ struct Graph {
                 int p = nb, n = 0;
                 bool loop = true;
                 for (int guard = 0; guard < 4 * CELLS; guard++) {
-                    if (p == level.warp1) p = level.warp2;
-                    else if (p == level.warp2) p = level.warp1;
+                    if (p == level.warp1)
+                        p = level.warp2;
+                    else if (p == level.warp2)
+                        p = level.warp1;
                     int pd = push_dir(level.tile[p]);
                     if (pd == NONE) {
                         loop = false;
@@ -117,8 +120,10 @@ struct Graph {
         int b = bit[s.pos];
         if (b >= 0) {
             // Leaving a visited crumbling tile: a double one turns single, a single one vanishes.
-            if (out.dbl.get(b)) out.dbl.clear(b);
-            else out.present.clear(b);
+            if (out.dbl.get(b))
+                out.dbl.clear(b);
+            else
+                out.present.clear(b);
         }
         if (!alive(out, to)) return false;
         out.pos = to;
@@ -267,7 +272,8 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         g->step(top.s, d, c);
         if (c.present.none()) {
             std::string moves;
-            for (size_t i = 1; i < path.size(); i++) moves += dir_char(path[i].taken);
+            for (size_t i = 1; i < path.size(); i++)
+                moves += dir_char(path[i].taken);
             moves += dir_char(d);
             res.solved = true;
             res.solution = moves;

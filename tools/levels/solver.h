@@ -18,14 +18,14 @@ struct SolveOptions {
 
 struct SolveResult {
     bool solved = false;
-    bool gave_up = false;     // stopped by a limit: the level may still be winnable
-    std::string solution;     // the moves, one letter per step
-    int pushes = 0;           // push steps the solution takes
-    uint64_t states = 0;      // states expanded
-    uint64_t dead_ends = 0;   // states with no way on, or cut off by the reachability test
-    uint64_t memo_hits = 0;   // states met again after being proven hopeless
+    bool gave_up = false;   // stopped by a limit: the level may still be winnable
+    std::string solution;   // the moves, one letter per step
+    int pushes = 0;         // push steps the solution takes
+    uint64_t states = 0;    // states expanded
+    uint64_t dead_ends = 0; // states with no way on, or cut off by the reachability test
+    uint64_t memo_hits = 0; // states met again after being proven hopeless
     double seconds = 0;
-    std::string error;        // a level the solver cannot handle
+    std::string error; // a level the solver cannot handle
 };
 
 SolveResult solve(const Level& lv, const SolveOptions& opt = SolveOptions());

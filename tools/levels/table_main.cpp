@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
             continue;
         }
         struct stat st;
-        if (stat(argv[i], &st) == 0 && S_ISDIR(st.st_mode)) groups.push_back(list_sources(argv[i]));
-        else groups.push_back({argv[i]});
+        if (stat(argv[i], &st) == 0 && S_ISDIR(st.st_mode))
+            groups.push_back(list_sources(argv[i]));
+        else
+            groups.push_back({argv[i]});
     }
     if (groups.empty()) {
         std::fprintf(stderr, "usage: %s [--update FILE] SOURCE_OR_DIR...\n", argv[0]);
@@ -45,8 +47,9 @@ int main(int argc, char** argv) {
             row.solve = solve(row.level);
             row.record = check_recorded(row.level);
             if (!row.solve.solved || !row.record.ok) {
-                std::fprintf(stderr, "%s: solver %s, recorded solution: %s\n", row.level.name.c_str(),
-                             row.solve.solved ? "ok" : "found none", row.record.summary.c_str());
+                std::fprintf(stderr, "%s: solver %s, recorded solution: %s\n",
+                             row.level.name.c_str(), row.solve.solved ? "ok" : "found none",
+                             row.record.summary.c_str());
                 bad++;
             }
             rows.push_back(row);

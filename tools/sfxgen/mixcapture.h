@@ -16,8 +16,8 @@ namespace mixcapture {
 struct Capture {
     std::vector<int16_t> pcm; // interleaved stereo, 22050 Hz
     bool on = false;
-    int watch = 0;            // 1: music, 2: effect channels
-    long ended = -1;          // frame count at the end of the block in which the sound ended
+    int watch = 0;   // 1: music, 2: effect channels
+    long ended = -1; // frame count at the end of the block in which the sound ended
 };
 
 inline Capture& state() {
@@ -31,7 +31,8 @@ inline void SDLCALL post_mix(void*, Uint8* stream, int len) {
     const int16_t* s = (const int16_t*)stream;
     c.pcm.insert(c.pcm.end(), s, s + len / 2);
     // Runs in the audio thread, which already holds the (recursive) audio lock.
-    if (c.ended < 0 && ((c.watch == 1 && !Mix_PlayingMusic()) || (c.watch == 2 && !Mix_Playing(-1))))
+    if (c.ended < 0 &&
+        ((c.watch == 1 && !Mix_PlayingMusic()) || (c.watch == 2 && !Mix_Playing(-1))))
         c.ended = (long)(c.pcm.size() / 2);
 }
 
@@ -101,9 +102,11 @@ inline Result render_music(Mix_Music* mus, int loops, double max_seconds, int vo
     Mix_PlayMusic(mus, loops);
     SDL_UnlockAudio();
     const size_t limit = (size_t)(max_seconds * 22050);
-    while (frames() < limit && ended() < 0) SDL_Delay(1);
+    while (frames() < limit && ended() < 0)
+        SDL_Delay(1);
     if (ended() >= 0) // keep half a second after the end: it must be silent
-        while (frames() < (size_t)ended() + 22050 / 2) SDL_Delay(1);
+        while (frames() < (size_t)ended() + 22050 / 2)
+            SDL_Delay(1);
     Mix_HaltMusic();
     finish(r);
     return r;
@@ -117,23 +120,42 @@ inline Result render_chunk(Mix_Chunk* chunk, int volume = 80) {
     Mix_Volume(-1, volume);
     Mix_PlayChannelTimed(1, chunk, 0, -1);
     SDL_UnlockAudio();
-    while (frames() < 22050 * 10 && ended() < 0) SDL_Delay(1);
+    while (frames() < 22050 * 10 && ended() < 0)
+        SDL_Delay(1);
     if (ended() >= 0)
-        while (frames() < (size_t)ended() + 22050 / 4) SDL_Delay(1);
+        while (frames() < (size_t)ended() + 22050 / 4)
+            SDL_Delay(1);
     finish(r);
     return r;
 }
 
 inline std::vector<uint8_t> wav_stereo(const std::vector<int16_t>& pcm) {
     std::vector<uint8_t> w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) w.push_back((uint8_t)(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { w.push_back((uint8_t)v); w.push_back((uint8_t)(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            w.push_back((uint8_t)(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        w.push_back((uint8_t)v);
+        w.push_back((uint8_t)(v >> 8));
+    };
     auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
     uint32_t data = (uint32_t)pcm.size() * 2;
-    tag("RIFF"); u32(36 + data); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(2); u32(22050); u32(22050 * 4); u16(4); u16(16);
-    tag("data"); u32(data);
-    for (int16_t s : pcm) u16((uint16_t)s);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(22050);
+    u32(22050 * 4);
+    u16(4);
+    u16(16);
+    tag("data");
+    u32(data);
+    for (int16_t s : pcm)
+        u16((uint16_t)s);
     return w;
 }
 

@@ -22,7 +22,9 @@ inline const uint16_t* period_table() {
 }
 
 // Playback rate (Hz) of a sample played at a tracker note (0 = C-1), PAL clock.
-inline double note_rate(int note) { return 3546894.6 / period_table()[note]; }
+inline double note_rate(int note) {
+    return 3546894.6 / period_table()[note];
+}
 
 struct Cell {
     int sample = 0; // 1..31, 0 = none
@@ -41,7 +43,7 @@ struct Sample {
     std::vector<int8_t> data; // even length
     int finetune = 0;
     int volume = 64;
-    int loop_start = 0; // bytes, even
+    int loop_start = 0;  // bytes, even
     int loop_length = 0; // bytes, even; 0 = no loop
 };
 
@@ -63,7 +65,8 @@ inline std::vector<uint8_t> write(const Module& m) {
     if (m.patterns.size() > 64) throw std::runtime_error("more than 64 patterns");
     std::vector<uint8_t> out;
     auto put_text = [&](const std::string& s, size_t n) {
-        for (size_t i = 0; i < n; i++) out.push_back(i < s.size() ? (uint8_t)s[i] : 0);
+        for (size_t i = 0; i < n; i++)
+            out.push_back(i < s.size() ? (uint8_t)s[i] : 0);
     };
     put_text(m.title, 20);
     for (int i = 0; i < MAX_SAMPLES; i++) {
@@ -89,7 +92,8 @@ inline std::vector<uint8_t> write(const Module& m) {
     }
     out.push_back((uint8_t)m.order.size());
     out.push_back(127); // restart byte, unused by players of this format
-    for (int i = 0; i < 128; i++) out.push_back(i < (int)m.order.size() ? (uint8_t)m.order[i] : 0);
+    for (int i = 0; i < 128; i++)
+        out.push_back(i < (int)m.order.size() ? (uint8_t)m.order[i] : 0);
     put_text("M.K.", 4);
     for (const Pattern& p : m.patterns)
         for (int r = 0; r < ROWS; r++)
@@ -102,7 +106,8 @@ inline std::vector<uint8_t> write(const Module& m) {
                 out.push_back((uint8_t)e.param);
             }
     for (const Sample& s : m.samples)
-        for (int8_t v : s.data) out.push_back((uint8_t)v);
+        for (int8_t v : s.data)
+            out.push_back((uint8_t)v);
     return out;
 }
 
@@ -135,7 +140,8 @@ inline Module read(const uint8_t* d, size_t size) {
         if (d[952 + i] + 1 > npat) npat = d[952 + i] + 1;
     }
     if (songlen == 0) throw std::runtime_error("empty order table");
-    if (size < HEADER + (size_t)npat * 1024 + sample_bytes) throw std::runtime_error("module truncated");
+    if (size < HEADER + (size_t)npat * 1024 + sample_bytes)
+        throw std::runtime_error("module truncated");
     const uint8_t* p = d + HEADER;
     for (int n = 0; n < npat; n++) {
         Pattern pat;
@@ -181,16 +187,22 @@ inline PlayTime play_time(const Module& m) {
         for (int c = 0; c < CHANNELS; c++) {
             const Cell& e = p.cell[row][c];
             if (e.effect == 0xF && e.param) {
-                if (e.param < 32) speed = e.param;
-                else tempo = e.param;
+                if (e.param < 32)
+                    speed = e.param;
+                else
+                    tempo = e.param;
             }
             if (e.effect == 0xD) {
                 next_pos = pos + 1;
                 next_row = (e.param >> 4) * 10 + (e.param & 15);
             }
             if (e.effect == 0xB) {
-                if (e.param <= pos) t.backward_jump = true;
-                else { next_pos = e.param; next_row = 0; }
+                if (e.param <= pos)
+                    t.backward_jump = true;
+                else {
+                    next_pos = e.param;
+                    next_row = 0;
+                }
             }
         }
         t.seconds += speed * 2.5 / tempo;

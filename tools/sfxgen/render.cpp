@@ -23,9 +23,12 @@ int main(int argc, char** argv) {
     double seconds = 180;
     int i = 1;
     for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
-        if (!strcmp(argv[i], "-loops")) loops = atoi(argv[i + 1]);
-        else if (!strcmp(argv[i], "-seconds")) seconds = atof(argv[i + 1]);
-        else break;
+        if (!strcmp(argv[i], "-loops"))
+            loops = atoi(argv[i + 1]);
+        else if (!strcmp(argv[i], "-seconds"))
+            seconds = atof(argv[i + 1]);
+        else
+            break;
     }
     if (argc - i < 2) {
         fprintf(stderr, "usage: sfxrender [-loops N] [-seconds S] OUT_DIR FILE...\n");
@@ -74,10 +77,12 @@ int main(int argc, char** argv) {
         double rms = r.pcm.empty() ? 0 : std::sqrt(sum / r.pcm.size());
         fs::path dst = out / (in.stem().string() + ".wav");
         std::vector<uint8_t> w = mixcapture::wav_stereo(r.pcm);
-        std::ofstream(dst, std::ios::binary).write((const char*)w.data(), (std::streamsize)w.size());
+        std::ofstream(dst, std::ios::binary)
+            .write((const char*)w.data(), (std::streamsize)w.size());
         printf("%-16s rendered %6.2f s  ended at %7.2f s  peak %6.1f dBFS  rms %6.1f dBFS\n",
                in.stem().c_str(), r.pcm.size() / 2 / 22050.0, r.ended_at,
-               20 * std::log10(std::max(peak, 1.0) / 32768), 20 * std::log10(std::max(rms, 1.0) / 32768));
+               20 * std::log10(std::max(peak, 1.0) / 32768),
+               20 * std::log10(std::max(rms, 1.0) / 32768));
     }
     mixcapture::close();
     return status;

@@ -21,10 +21,11 @@ using namespace sfxgen;
 
 namespace {
 
-const char* const EFFECTS[] = {"alarm", "beep1", "beep3", "beep4", "explode", "explode2",
-                               "level_over_die", "level_over_win", "pause", "select", "walk"};
-const char* const SONGS[] = {"intro", "menu", "vorn-clsx1", "vorn-clsx2", "game1", "game2",
-                             "game3", "game4", "game5", "game6", "game7", "game8"};
+const char* const EFFECTS[] = {"alarm",    "beep1",          "beep3",          "beep4", "explode",
+                               "explode2", "level_over_die", "level_over_win", "pause", "select",
+                               "walk"};
+const char* const SONGS[] = {"intro", "menu",  "vorn-clsx1", "vorn-clsx2", "game1", "game2",
+                             "game3", "game4", "game5",      "game6",      "game7", "game8"};
 
 void write_if_changed(const fs::path& p, const std::vector<uint8_t>& bytes) {
     {
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
         auto instruments = load_instruments((in / "instruments.txt").string());
         auto effects = load_effects((in / "effects.txt").string());
         for (const char* name : EFFECTS) {
-            auto it = std::find_if(effects.begin(), effects.end(), [&](const Effect& e) { return e.name == name; });
-            if (it == effects.end()) throw std::runtime_error(std::string("effects.txt has no effect ") + name);
+            auto it = std::find_if(effects.begin(), effects.end(),
+                                   [&](const Effect& e) { return e.name == name; });
+            if (it == effects.end())
+                throw std::runtime_error(std::string("effects.txt has no effect ") + name);
             write_if_changed(out / (std::string(name) + ".wav"), wav_bytes(it->pcm, EFFECT_RATE));
             if (verbose) printf("%-16s %6.3f s\n", name, it->pcm.size() / (double)EFFECT_RATE);
         }
@@ -68,14 +71,17 @@ int main(int argc, char** argv) {
             // come round too soon.
             bool intro = std::string(name) == "intro";
             if (intro && (t.seconds < 10 || t.seconds > 20))
-                throw std::runtime_error(src.string() + ": the intro lasts " + std::to_string(t.seconds) + " s, not 10-20 s");
+                throw std::runtime_error(src.string() + ": the intro lasts " +
+                                         std::to_string(t.seconds) + " s, not 10-20 s");
             if (!intro && t.seconds < 60)
-                throw std::runtime_error(src.string() + ": the song lasts only " + std::to_string(t.seconds) + " s before it repeats");
+                throw std::runtime_error(src.string() + ": the song lasts only " +
+                                         std::to_string(t.seconds) + " s before it repeats");
             std::vector<uint8_t> bytes = modfile::write(m);
             write_if_changed(out / (std::string(name) + ".mod"), bytes);
             if (verbose)
-                printf("%-16s %6.1f s  %2zu positions  %2zu patterns  %2zu samples  %6zu bytes\n", name, t.seconds,
-                       m.order.size(), m.patterns.size(), m.samples.size(), bytes.size());
+                printf("%-16s %6.1f s  %2zu positions  %2zu patterns  %2zu samples  %6zu bytes\n",
+                       name, t.seconds, m.order.size(), m.patterns.size(), m.samples.size(),
+                       bytes.size());
         }
     } catch (const std::exception& e) {
         fprintf(stderr, "sfxgen: %s\n", e.what());

@@ -30,7 +30,7 @@ constexpr int ROWS_PER_BEAT = 4;
 enum { CH_DRUMS = 0, CH_BASS = 1, CH_CHORDS = 2, CH_LEAD = 3 };
 
 struct Chord {
-    int root = 0, bass = 0;  // pitch classes
+    int root = 0, bass = 0; // pitch classes
     int third = 4, fifth = 7, seventh = -1;
 };
 
@@ -43,25 +43,37 @@ Chord parse_chord(const Line& l, const std::string& text) {
         if (t.empty() || t[0] < 'A' || t[0] > 'G') l.fail("not a chord: " + text);
         int p = base[t[0] - 'A'];
         used = 1;
-        if (t.size() > 1 && t[1] == '#') p++, used = 2;
-        else if (t.size() > 1 && t[1] == 'b') p--, used = 2;
+        if (t.size() > 1 && t[1] == '#')
+            p++, used = 2;
+        else if (t.size() > 1 && t[1] == 'b')
+            p--, used = 2;
         return (p + 12) % 12;
     };
     Chord c;
     size_t used = 0;
     c.root = pitch(s, used);
     std::string q = s.substr(used);
-    if (q == "") {}
-    else if (q == "m") c.third = 3;
-    else if (q == "7") c.seventh = 10;
-    else if (q == "m7") c.third = 3, c.seventh = 10;
-    else if (q == "maj7") c.seventh = 11;
-    else if (q == "sus4") c.third = 5;
-    else if (q == "sus2") c.third = 2;
-    else if (q == "dim") c.third = 3, c.fifth = 6;
-    else if (q == "aug") c.fifth = 8;
-    else if (q == "5") c.third = 7, c.fifth = 12; // power chord
-    else l.fail("unknown chord quality: " + text);
+    if (q == "") {
+    } else if (q == "m")
+        c.third = 3;
+    else if (q == "7")
+        c.seventh = 10;
+    else if (q == "m7")
+        c.third = 3, c.seventh = 10;
+    else if (q == "maj7")
+        c.seventh = 11;
+    else if (q == "sus4")
+        c.third = 5;
+    else if (q == "sus2")
+        c.third = 2;
+    else if (q == "dim")
+        c.third = 3, c.fifth = 6;
+    else if (q == "aug")
+        c.fifth = 8;
+    else if (q == "5")
+        c.third = 7, c.fifth = 12; // power chord
+    else
+        l.fail("unknown chord quality: " + text);
     c.bass = c.root;
     if (!slash.empty()) {
         c.bass = pitch(slash, used);
@@ -75,7 +87,7 @@ struct Voice {
     int volume = 40, octave = 4, vib = 0;
 };
 
-struct Note { // one event of an explicit line
+struct Note {                        // one event of an explicit line
     int row = 0, len = 0, midi = -1; // midi -1 = rest
 };
 
@@ -110,7 +122,11 @@ std::vector<Note> parse_line(const Line& l, size_t from, std::vector<Note> notes
         std::string w = l[i];
         size_t colon = w.find(':');
         if (colon != std::string::npos) {
-            try { len = std::stoi(w.substr(colon + 1)); } catch (const std::logic_error&) { l.fail("bad length: " + w); }
+            try {
+                len = std::stoi(w.substr(colon + 1));
+            } catch (const std::logic_error&) {
+                l.fail("bad length: " + w);
+            }
             if (len <= 0) l.fail("bad length: " + w);
             w = w.substr(0, colon);
         }
@@ -132,9 +148,12 @@ Voice parse_voice(const Line& l, size_t from, Voice v = Voice()) {
     v.volume = (int)l.num(from + 1);
     if (v.volume < 0 || v.volume > 64) l.fail("volume must be 0..64");
     for (size_t i = from + 2; i < l.size(); i += 2) {
-        if (l[i] == "octave") v.octave = (int)l.num(i + 1);
-        else if (l[i] == "vib") v.vib = std::stoi(l[i + 1], nullptr, 16);
-        else l.fail("unknown voice option " + l[i]);
+        if (l[i] == "octave")
+            v.octave = (int)l.num(i + 1);
+        else if (l[i] == "vib")
+            v.vib = std::stoi(l[i + 1], nullptr, 16);
+        else
+            l.fail("unknown voice option " + l[i]);
     }
     return v;
 }
@@ -150,7 +169,8 @@ std::vector<std::string> expand_list(const Line& l) {
             w = w.substr(0, star);
             if (times < 1) l.fail("bad repeat: " + l[i]);
         }
-        for (int k = 0; k < times; k++) out.push_back(w);
+        for (int k = 0; k < times; k++)
+            out.push_back(w);
     }
     return out;
 }
@@ -186,39 +206,47 @@ Song parse_song(const std::string& path) {
             continue;
         }
         if (!cur) {
-            if (k == "title") song.title = l[1];
-            else if (k == "speed") song.speed = (int)l.num(1);
-            else if (k == "bpm") song.bpm = (int)l.num(1);
-            else if (k == "beats") song.beats = (int)l.num(1);
-            else if (k == "bars") song.bars = (int)l.num(1);
+            if (k == "title")
+                song.title = l[1];
+            else if (k == "speed")
+                song.speed = (int)l.num(1);
+            else if (k == "bpm")
+                song.bpm = (int)l.num(1);
+            else if (k == "beats")
+                song.beats = (int)l.num(1);
+            else if (k == "bars")
+                song.bars = (int)l.num(1);
             else if (k == "pan") {
                 for (int c = 0; c < 4; c++) {
                     song.pan[c] = (int)std::strtol(l[c + 1].c_str(), nullptr, 16);
                     if (song.pan[c] < 0 || song.pan[c] > 255) l.fail("pan is 00..FF");
                 }
-            }
-            else if (k == "kit") {
-                if (l[1].size() != 1 || l[1] == "." ) l.fail("a kit letter is one character");
+            } else if (k == "kit") {
+                if (l[1].size() != 1 || l[1] == ".") l.fail("a kit letter is one character");
                 song.kit[l[1][0]] = {l[2], (int)l.num(3)};
-            }
-            else if (k == "bass") song.bass = parse_voice(l, 1);
-            else if (k == "chords") song.chords = parse_voice(l, 1);
-            else if (k == "lead") song.lead = parse_voice(l, 1);
+            } else if (k == "bass")
+                song.bass = parse_voice(l, 1);
+            else if (k == "chords")
+                song.chords = parse_voice(l, 1);
+            else if (k == "lead")
+                song.lead = parse_voice(l, 1);
             else if (k == "groove") {
                 int g = l[1] == "drums" ? 0 : l[1] == "bass" ? 1 : l[1] == "chords" ? 2 : -1;
                 if (g < 0) l.fail("groove drums|bass|chords NAME PATTERN");
                 std::string pat;
-                for (size_t i = 3; i < l.size(); i++) pat += l[i];
+                for (size_t i = 3; i < l.size(); i++)
+                    pat += l[i];
                 pat.erase(std::remove(pat.begin(), pat.end(), '|'), pat.end());
                 int bar = song.beats * ROWS_PER_BEAT;
-                if (pat.empty() || pat.size() % bar) l.fail("a groove is a whole number of bars (" + std::to_string(bar) + " rows each)");
+                if (pat.empty() || pat.size() % bar)
+                    l.fail("a groove is a whole number of bars (" + std::to_string(bar) +
+                           " rows each)");
                 song.groove[g][l[2]] = pat;
-            }
-            else if (k == "order") {
+            } else if (k == "order") {
                 song.order = expand_list(l);
                 song.order_line = l;
-            }
-            else l.fail("unknown word " + k);
+            } else
+                l.fail("unknown word " + k);
             continue;
         }
         if (k == "order") {
@@ -231,22 +259,32 @@ Song parse_song(const std::string& path) {
                 std::string w = l[i];
                 int beats = song.beats;
                 size_t colon = w.find(':');
-                if (colon != std::string::npos) beats = std::atoi(w.c_str() + colon + 1), w = w.substr(0, colon);
+                if (colon != std::string::npos)
+                    beats = std::atoi(w.c_str() + colon + 1), w = w.substr(0, colon);
                 if (beats <= 0) l.fail("bad chord length " + l[i]);
                 Chord c = parse_chord(l, w);
-                for (int b = 0; b < beats; b++) cur->chord_at_beat.push_back(c);
+                for (int b = 0; b < beats; b++)
+                    cur->chord_at_beat.push_back(c);
             }
             if ((int)cur->chord_at_beat.size() != song.beats * song.bars)
-                l.fail("chords cover " + std::to_string(cur->chord_at_beat.size()) + " beats, the section has " +
-                       std::to_string(song.beats * song.bars));
-        } else if (k == "drums") cur->drums = expand_list(l);
-        else if (k == "bass") cur->bass = expand_list(l);
-        else if (k == "play") { cur->play = expand_list(l); cur->has_counter = false; }
-        else if (k == "lead") {
+                l.fail("chords cover " + std::to_string(cur->chord_at_beat.size()) +
+                       " beats, the section has " + std::to_string(song.beats * song.bars));
+        } else if (k == "drums")
+            cur->drums = expand_list(l);
+        else if (k == "bass")
+            cur->bass = expand_list(l);
+        else if (k == "play") {
+            cur->play = expand_list(l);
+            cur->has_counter = false;
+        } else if (k == "lead") {
             if (!lead_set) cur->lead.clear();
             lead_set = true;
             cur->has_lead = true;
-            if (l.size() == 2 && l[1] == "-") { cur->has_lead = false; cur->lead.clear(); continue; }
+            if (l.size() == 2 && l[1] == "-") {
+                cur->has_lead = false;
+                cur->lead.clear();
+                continue;
+            }
             cur->lead = parse_line(l, 1, cur->lead);
         } else if (k == "counter") {
             if (!counter_set) cur->counter.clear();
@@ -254,10 +292,14 @@ Song parse_song(const std::string& path) {
             cur->has_counter = true;
             cur->counter = parse_line(l, 1, cur->counter);
         } else if (k == "inst") {
-            if (l[1] == "lead") cur->v_lead = parse_voice(l, 2, cur->v_lead);
-            else if (l[1] == "chords") cur->v_chords = parse_voice(l, 2, cur->v_chords);
-            else if (l[1] == "bass") cur->v_bass = parse_voice(l, 2, cur->v_bass);
-            else l.fail("inst lead|chords|bass INSTRUMENT VOLUME");
+            if (l[1] == "lead")
+                cur->v_lead = parse_voice(l, 2, cur->v_lead);
+            else if (l[1] == "chords")
+                cur->v_chords = parse_voice(l, 2, cur->v_chords);
+            else if (l[1] == "bass")
+                cur->v_bass = parse_voice(l, 2, cur->v_bass);
+            else
+                l.fail("inst lead|chords|bass INSTRUMENT VOLUME");
         } else if (k == "fade") {
             cur->fade_row = (int)l.num(1);
             cur->fade_speed = (int)l.num(2);
@@ -266,7 +308,8 @@ Song parse_song(const std::string& path) {
         }
     }
     if (song.order.empty()) throw std::runtime_error(path + ": no order line");
-    if (song.rows() > modfile::ROWS) throw std::runtime_error(path + ": sections longer than 64 rows");
+    if (song.rows() > modfile::ROWS)
+        throw std::runtime_error(path + ": sections longer than 64 rows");
     return song;
 }
 
@@ -276,8 +319,8 @@ struct Builder {
     const Song& song;
     const std::map<std::string, Instrument>& instruments;
     modfile::Module mod;
-    std::map<std::string, int> slot;        // instrument -> sample number
-    std::vector<int> default_volume;        // per sample number - 1
+    std::map<std::string, int> slot; // instrument -> sample number
+    std::vector<int> default_volume; // per sample number - 1
 
     const Instrument& find(const Line& where, const std::string& name) {
         auto it = instruments.find(name);
@@ -326,7 +369,9 @@ struct Builder {
 
     int pitched(const Line& where, const Voice& v, int midi, const std::string& what) {
         int t = tracker_note(find(where, v.inst), midi);
-        if (t < 0) where.fail(what + ": note " + std::to_string(midi) + " is out of the range of " + v.inst);
+        if (t < 0)
+            where.fail(what + ": note " + std::to_string(midi) + " is out of the range of " +
+                       v.inst);
         return t;
     }
 
@@ -335,8 +380,8 @@ struct Builder {
         int rows = song.rows();
         int total = notes.empty() ? 0 : notes.back().row + notes.back().len;
         if (total != rows)
-            s.where.fail(std::string(what) + " of section " + s.name + " fills " + std::to_string(total) +
-                         " rows, not " + std::to_string(rows));
+            s.where.fail(std::string(what) + " of section " + s.name + " fills " +
+                         std::to_string(total) + " rows, not " + std::to_string(rows));
         int smp = sample_of(s.where, v.inst, v.volume);
         int rel = find(s.where, v.inst).release;
         bool sounding = false;
@@ -352,9 +397,12 @@ struct Builder {
         }
     }
 
-    const Chord& chord_at(const Section& s, int row) { return s.chord_at_beat[row / ROWS_PER_BEAT]; }
+    const Chord& chord_at(const Section& s, int row) {
+        return s.chord_at_beat[row / ROWS_PER_BEAT];
+    }
 
-    const std::string& groove(const Section& s, int g, const std::vector<std::string>& styles, int bar) {
+    const std::string& groove(const Section& s, int g, const std::vector<std::string>& styles,
+                              int bar) {
         const std::string& name = styles[bar % styles.size()];
         auto it = song.groove[g].find(name);
         if (it == song.groove[g].end()) s.where.fail("no groove named " + name);
@@ -364,7 +412,8 @@ struct Builder {
     modfile::Pattern compose(const Section& s) {
         modfile::Pattern p;
         const int rows = song.rows(), bar_rows = song.beats * ROWS_PER_BEAT;
-        if ((int)s.chord_at_beat.size() != song.beats * song.bars) s.where.fail("section " + s.name + " has no chords");
+        if ((int)s.chord_at_beat.size() != song.beats * song.bars)
+            s.where.fail("section " + s.name + " has no chords");
         if (s.has_lead) explicit_line(p, s, s.lead, s.v_lead, CH_LEAD, "lead");
         if (s.has_counter) explicit_line(p, s, s.counter, s.v_chords, CH_CHORDS, "counter");
 
@@ -375,9 +424,11 @@ struct Builder {
                 char ch = g[r % g.size()];
                 if (ch == '.') continue;
                 auto k = song.kit.find(ch);
-                if (k == song.kit.end()) s.where.fail(std::string("drum letter ") + ch + " is not in the kit");
+                if (k == song.kit.end())
+                    s.where.fail(std::string("drum letter ") + ch + " is not in the kit");
                 const Instrument& ins = find(s.where, k->second.first);
-                put(p, r, CH_DRUMS, sample_of(s.where, ins.name, k->second.second), ins.play_note, k->second.second);
+                put(p, r, CH_DRUMS, sample_of(s.where, ins.name, k->second.second), ins.play_note,
+                    k->second.second);
             }
 
         // bass and chords from the harmony
@@ -396,7 +447,8 @@ struct Builder {
                 const Chord& cd = chord_at(s, r);
                 int base = 12 * (v.octave + 1);
                 if (c == '.') {
-                    if (arp >= 0 && !p.cell[r][ch].has_effect()) p.cell[r][ch].effect = 0, p.cell[r][ch].param = arp;
+                    if (arp >= 0 && !p.cell[r][ch].has_effect())
+                        p.cell[r][ch].effect = 0, p.cell[r][ch].param = arp;
                     continue;
                 }
                 if (c == '-') {
@@ -410,12 +462,26 @@ struct Builder {
                 int root = (pass == 0 ? cd.bass : cd.root);
                 arp = -1;
                 switch (c) {
-                case 'R': case '1': midi = base + root; break;
-                case '3': midi = base + cd.root + cd.third; break;
-                case '5': midi = base + cd.root + cd.fifth; break;
-                case '7': midi = base + cd.root + (cd.seventh >= 0 ? cd.seventh : 12); break;
-                case 'o': case '8': midi = base + root + 12; break;
-                case 'L': midi = base + root - 5; break;
+                case 'R':
+                case '1':
+                    midi = base + root;
+                    break;
+                case '3':
+                    midi = base + cd.root + cd.third;
+                    break;
+                case '5':
+                    midi = base + cd.root + cd.fifth;
+                    break;
+                case '7':
+                    midi = base + cd.root + (cd.seventh >= 0 ? cd.seventh : 12);
+                    break;
+                case 'o':
+                case '8':
+                    midi = base + root + 12;
+                    break;
+                case 'L':
+                    midi = base + root - 5;
+                    break;
                 case '^': { // leading tone into the chord of the next bar
                     int next = std::min(rows - 1, (r / bar_rows + 1) * bar_rows);
                     const Chord& nc = next < rows && next > r ? chord_at(s, next) : cd;
@@ -431,10 +497,12 @@ struct Builder {
                 default:
                     s.where.fail(std::string("unknown groove character ") + c);
                 }
-                put(p, r, ch, smp, pitched(s.where, v, midi, pass == 0 ? "bass" : "chords"), v.volume);
+                put(p, r, ch, smp, pitched(s.where, v, midi, pass == 0 ? "bass" : "chords"),
+                    v.volume);
                 if (arp >= 0) {
                     modfile::Cell& cell = p.cell[r][ch];
-                    if (cell.has_effect()) s.where.fail("an arpeggio chord cannot change the volume");
+                    if (cell.has_effect())
+                        s.where.fail("an arpeggio chord cannot change the volume");
                     cell.effect = 0, cell.param = arp;
                 }
                 sounding = true;
@@ -461,13 +529,15 @@ struct Builder {
                 return;
             }
         }
-        s.where.fail("no free effect column on row " + std::to_string(row) + " of section " + s.name);
+        s.where.fail("no free effect column on row " + std::to_string(row) + " of section " +
+                     s.name);
     }
 };
 
 } // namespace
 
-modfile::Module compile_song(const std::string& path, const std::map<std::string, Instrument>& instruments) {
+modfile::Module compile_song(const std::string& path,
+                             const std::map<std::string, Instrument>& instruments) {
     Song song = parse_song(path);
     Builder b{song, instruments, {}, {}, {}};
     b.mod.title = song.title;
@@ -488,10 +558,16 @@ modfile::Module compile_song(const std::string& path, const std::map<std::string
                 if (song.pan[c] < 0) continue;
                 // a free effect column, else one that only continues an arpeggio
                 int r = 0;
-                while (r < song.rows() && p.cell[r][c].has_effect()) r++;
+                while (r < song.rows() && p.cell[r][c].has_effect())
+                    r++;
                 if (r == song.rows())
-                    for (r = 0; r < song.rows() && (p.cell[r][c].effect != 0 || p.cell[r][c].note >= 0); r++) {}
-                if (r == song.rows()) it->where.fail("no free row for the panning of channel " + std::to_string(c + 1));
+                    for (r = 0;
+                         r < song.rows() && (p.cell[r][c].effect != 0 || p.cell[r][c].note >= 0);
+                         r++) {
+                    }
+                if (r == song.rows())
+                    it->where.fail("no free row for the panning of channel " +
+                                   std::to_string(c + 1));
                 p.cell[r][c].effect = 8;
                 p.cell[r][c].param = song.pan[c];
             }

@@ -25,13 +25,16 @@ double harmonic(const std::string& wave, int n, double duty) {
 
 struct OnePole { // simple one-pole low-pass; high-pass as input minus low-pass
     double a = 1, z = 0;
-    void set(double cutoff, double rate) { a = cutoff <= 0 ? 1.0 : 1.0 - std::exp(-2 * PI * cutoff / rate); }
+    void set(double cutoff, double rate) {
+        a = cutoff <= 0 ? 1.0 : 1.0 - std::exp(-2 * PI * cutoff / rate);
+    }
     double lp(double x) { return z += a * (x - z); }
 };
 
 std::vector<int8_t> to_int8(const std::vector<double>& v, double amp) {
     double peak = 1e-9;
-    for (double x : v) peak = std::max(peak, std::fabs(x));
+    for (double x : v)
+        peak = std::max(peak, std::fabs(x));
     std::vector<int8_t> out(v.size() + (v.size() & 1), 0);
     for (size_t i = 0; i < v.size(); i++) {
         long q = std::lround(v[i] / peak * amp);
@@ -43,7 +46,8 @@ std::vector<int8_t> to_int8(const std::vector<double>& v, double amp) {
 // Fades the last samples of a one-shot sound to silence so it never ends on a step.
 void fade_tail(std::vector<double>& v, size_t n) {
     n = std::min(n, v.size());
-    for (size_t i = 0; i < n; i++) v[v.size() - 1 - i] *= (double)i / n;
+    for (size_t i = 0; i < n; i++)
+        v[v.size() - 1 - i] *= (double)i / n;
 }
 
 // ---- instruments --------------------------------------------------------------------------
@@ -113,7 +117,8 @@ std::vector<double> synth_tone(const Block& b, double rate, int& loop_start, int
     double attack = b.num("attack", 0.004);
     std::vector<double> partials; // optional inharmonic-free partial list for bells
     if (const Line* l = b.find("partials"))
-        for (size_t i = 1; i < l->size(); i++) partials.push_back(l->num(i));
+        for (size_t i = 1; i < l->size(); i++)
+            partials.push_back(l->num(i));
     int max_h = cycle / 2 - 1;
 
     auto value = [&](double phase_cycles, double d, double t, double decay, double bright) {
@@ -159,7 +164,8 @@ std::vector<double> synth_tone(const Block& b, double rate, int& loop_start, int
         loop_start = pre;
         loop_len = n;
     } else {
-        double len = b.num("length", 0.5), decay = b.num("decay", 0.2), bright = b.num("bright", 0.3);
+        double len = b.num("length", 0.5), decay = b.num("decay", 0.2),
+               bright = b.num("bright", 0.3);
         int n = (int)(len * rate);
         v.resize(n);
         for (int i = 0; i < n; i++) {
@@ -180,8 +186,10 @@ int parse_note(const std::string& s) {
     if (s.size() < 2 || s[0] < 'A' || s[0] > 'G') return -1;
     int n = base[s[0] - 'A'];
     size_t i = 1;
-    if (s[i] == '#') n++, i++;
-    else if (s[i] == 'b') n--, i++;
+    if (s[i] == '#')
+        n++, i++;
+    else if (s[i] == 'b')
+        n--, i++;
     if (i + 1 != s.size() || s[i] < '0' || s[i] > '8') return -1;
     return n + 12 * (s[i] - '0' + 1);
 }
@@ -211,7 +219,8 @@ std::map<std::string, Instrument> load_instruments(const std::string& path) {
             int cycle = (int)b.num("cycle", 64);
             if (cycle < 4 || (cycle & (cycle - 1))) b.head.fail("cycle must be a power of two");
             // a 64-sample cycle at C-2 sounds an octave C3 (129.5 Hz); shorter cycles go up.
-            ins.midi_at_c2 = 48 + 12 * (int)std::lround(std::log2(64.0 / cycle)) + (int)b.num("transpose", 0);
+            ins.midi_at_c2 =
+                48 + 12 * (int)std::lround(std::log2(64.0 / cycle)) + (int)b.num("transpose", 0);
             v = synth_tone(b, modfile::note_rate(12), loop_start, loop_len);
         } else {
             b.head.fail("unknown instrument type \"" + type + "\"");
@@ -253,9 +262,14 @@ Layer parse_layer(const Line& l) {
         if (eq == std::string::npos) l.fail("expected key=value: " + w);
         std::string k = w.substr(0, eq), val = w.substr(eq + 1);
         auto num = [&]() {
-            try { return std::stod(val); } catch (const std::logic_error&) { l.fail("not a number: " + w); }
+            try {
+                return std::stod(val);
+            } catch (const std::logic_error&) {
+                l.fail("not a number: " + w);
+            }
         };
-        if (k == "wave") y.wave = val;
+        if (k == "wave")
+            y.wave = val;
         else if (k == "notes") {
             std::stringstream ss(val);
             for (std::string n; std::getline(ss, n, ',');) {
@@ -263,30 +277,52 @@ Layer parse_layer(const Line& l) {
                 if (m < 0) l.fail("not a note: " + n);
                 y.notes.push_back(m);
             }
-        }
-        else if (k == "freq") y.freq = num();
-        else if (k == "to") y.to = num();
-        else if (k == "start") y.start = num();
-        else if (k == "dur") y.dur = num();
-        else if (k == "attack") y.attack = num();
-        else if (k == "release") y.release = num();
-        else if (k == "decay") y.decay = num();
-        else if (k == "gain") y.gain = num();
-        else if (k == "vib") y.vib = num();
-        else if (k == "vibdepth") y.vibdepth = num();
-        else if (k == "trem") y.trem = num();
-        else if (k == "tremdepth") y.tremdepth = num();
-        else if (k == "lp") y.lp = num();
-        else if (k == "lpto") y.lpto = num();
-        else if (k == "hp") y.hp = num();
-        else if (k == "duty") y.duty = num();
-        else if (k == "harmonics") y.harmonics = (int)num();
-        else if (k == "step") y.step = num();
-        else if (k == "gate") y.gate = num();
-        else if (k == "last") y.last = num();
-        else if (k == "repeat") y.repeat = (int)num();
-        else if (k == "every") y.every = num();
-        else l.fail("unknown layer key " + k);
+        } else if (k == "freq")
+            y.freq = num();
+        else if (k == "to")
+            y.to = num();
+        else if (k == "start")
+            y.start = num();
+        else if (k == "dur")
+            y.dur = num();
+        else if (k == "attack")
+            y.attack = num();
+        else if (k == "release")
+            y.release = num();
+        else if (k == "decay")
+            y.decay = num();
+        else if (k == "gain")
+            y.gain = num();
+        else if (k == "vib")
+            y.vib = num();
+        else if (k == "vibdepth")
+            y.vibdepth = num();
+        else if (k == "trem")
+            y.trem = num();
+        else if (k == "tremdepth")
+            y.tremdepth = num();
+        else if (k == "lp")
+            y.lp = num();
+        else if (k == "lpto")
+            y.lpto = num();
+        else if (k == "hp")
+            y.hp = num();
+        else if (k == "duty")
+            y.duty = num();
+        else if (k == "harmonics")
+            y.harmonics = (int)num();
+        else if (k == "step")
+            y.step = num();
+        else if (k == "gate")
+            y.gate = num();
+        else if (k == "last")
+            y.last = num();
+        else if (k == "repeat")
+            y.repeat = (int)num();
+        else if (k == "every")
+            y.every = num();
+        else
+            l.fail("unknown layer key " + k);
     }
     if (y.type == "tone") harmonic(y.wave, 1, y.duty); // rejects unknown waves early
     return y;
@@ -332,7 +368,9 @@ void render_voice(const Layer& y, double start, double dur, double f0, double f1
     }
 }
 
-double note_freq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double note_freq(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 } // namespace
 
@@ -362,15 +400,19 @@ std::vector<Effect> load_effects(const std::string& path) {
         mix.resize(len, 0.0);
         // guard the ends: 2 ms in, 6 ms out, whatever the layers did
         size_t fin = EFFECT_RATE * 2 / 1000, fout = EFFECT_RATE * 6 / 1000;
-        for (size_t i = 0; i < fin && i < len; i++) mix[i] *= (double)i / fin;
-        for (size_t i = 0; i < fout && i < len; i++) mix[len - 1 - i] *= (double)i / fout;
+        for (size_t i = 0; i < fin && i < len; i++)
+            mix[i] *= (double)i / fin;
+        for (size_t i = 0; i < fout && i < len; i++)
+            mix[len - 1 - i] *= (double)i / fout;
         double peak = 1e-9;
-        for (double x : mix) peak = std::max(peak, std::fabs(x));
+        for (double x : mix)
+            peak = std::max(peak, std::fabs(x));
         double target = 32767.0 * std::pow(10.0, b.num("peak", -3) / 20.0);
         Effect e;
         e.name = b.head[1];
         e.pcm.resize(len);
-        for (size_t i = 0; i < len; i++) e.pcm[i] = (int16_t)std::lround(mix[i] / peak * target);
+        for (size_t i = 0; i < len; i++)
+            e.pcm[i] = (int16_t)std::lround(mix[i] / peak * target);
         out.push_back(e);
     }
     return out;
@@ -378,14 +420,31 @@ std::vector<Effect> load_effects(const std::string& path) {
 
 std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& pcm, int rate) {
     std::vector<uint8_t> w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) w.push_back((uint8_t)(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { w.push_back((uint8_t)v); w.push_back((uint8_t)(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            w.push_back((uint8_t)(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        w.push_back((uint8_t)v);
+        w.push_back((uint8_t)(v >> 8));
+    };
     auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
     uint32_t data = (uint32_t)pcm.size() * 2;
-    tag("RIFF"); u32(36 + data); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    tag("data"); u32(data);
-    for (int16_t s : pcm) u16((uint16_t)s);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(data);
+    for (int16_t s : pcm)
+        u16((uint16_t)s);
     return w;
 }
 

@@ -14,9 +14,9 @@ struct Instrument {
     std::string name;
     modfile::Sample sample; // volume is set by the song that uses it
     bool pitched = true;
-    int play_note = 12;     // unpitched: the tracker note it is always played at
-    int midi_at_c2 = 48;    // pitched: the MIDI note heard at tracker note C-2
-    int release = 12;       // volume slide per tick used when a note is let go
+    int play_note = 12;  // unpitched: the tracker note it is always played at
+    int midi_at_c2 = 48; // pitched: the MIDI note heard at tracker note C-2
+    int release = 12;    // volume slide per tick used when a note is let go
 };
 
 std::map<std::string, Instrument> load_instruments(const std::string& path);

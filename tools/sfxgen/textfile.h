@@ -57,7 +57,8 @@ inline std::vector<Line> read_lines(const std::string& path) {
         Line l;
         l.file = path;
         l.number = n;
-        for (std::string w; ss >> w;) l.words.push_back(w);
+        for (std::string w; ss >> w;)
+            l.words.push_back(w);
         if (!l.words.empty()) lines.push_back(l);
     }
     return lines;
@@ -110,7 +111,8 @@ struct Rng {
 
 inline uint32_t hash_name(const std::string& s) {
     uint32_t h = 2166136261u;
-    for (char c : s) h = (h ^ (uint8_t)c) * 16777619u;
+    for (char c : s)
+        h = (h ^ (uint8_t)c) * 16777619u;
     return h;
 }
 

@@ -52,7 +52,8 @@ int pack(const fs::path& archive, const std::vector<std::string>& inputs) {
         }
     }
     std::vector<ZdaMember> members;
-    for (const fs::path& f : files) members.push_back({f.filename().string(), read_file(f)});
+    for (const fs::path& f : files)
+        members.push_back({f.filename().string(), read_file(f)});
     std::vector<unsigned char> bytes = zda_build(members);
     if (fs::exists(archive) && read_file(archive) == bytes) return 0;
     if (archive.has_parent_path()) fs::create_directories(archive.parent_path());
@@ -64,14 +65,16 @@ int pack(const fs::path& archive, const std::vector<std::string>& inputs) {
 
 int list(const fs::path& archive) {
     std::vector<unsigned char> bytes = read_file(archive);
-    for (const ZdaMember& m : zda_parse(bytes)) printf("%-40s %9zu\n", m.name.c_str(), m.data.size());
+    for (const ZdaMember& m : zda_parse(bytes))
+        printf("%-40s %9zu\n", m.name.c_str(), m.data.size());
     return 0;
 }
 
 int extract(const fs::path& archive, const fs::path& dir, const std::vector<std::string>& names) {
     fs::create_directories(dir);
     for (const ZdaMember& m : zda_parse(read_file(archive))) {
-        if (!names.empty() && std::find(names.begin(), names.end(), m.name) == names.end()) continue;
+        if (!names.empty() && std::find(names.begin(), names.end(), m.name) == names.end())
+            continue;
         if (m.name.find('/') != std::string::npos || m.name.find('\\') != std::string::npos ||
             m.name == "." || m.name == "..") {
             std::cerr << "skipping member with a path in its name: " << m.name << "\n";
