@@ -3,6 +3,7 @@
 // time with SDL_DISKAUDIODELAY=0 and writes to /dev/null), and a post-mix hook copies the final
 // mix. Header-only; needs SDL 1.2 and SDL_mixer 1.2.
 #pragma once
+#include "wavfile.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -130,33 +131,7 @@ inline Result render_chunk(Mix_Chunk* chunk, int volume = 80) {
 }
 
 inline std::vector<uint8_t> wav_stereo(const std::vector<int16_t>& pcm) {
-    std::vector<uint8_t> w;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            w.push_back((uint8_t)(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        w.push_back((uint8_t)v);
-        w.push_back((uint8_t)(v >> 8));
-    };
-    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
-    uint32_t data = (uint32_t)pcm.size() * 2;
-    tag("RIFF");
-    u32(36 + data);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(22050);
-    u32(22050 * 4);
-    u16(4);
-    u16(16);
-    tag("data");
-    u32(data);
-    for (int16_t s : pcm)
-        u16((uint16_t)s);
-    return w;
+    return wavfile::bytes(pcm, 22050, 2);
 }
 
 } // namespace mixcapture

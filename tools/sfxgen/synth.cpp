@@ -1,6 +1,7 @@
 // Synthesis of module instruments and sound effects. Everything is computed in double
 // precision from fixed parameters and fixed noise seeds, so every build writes the same bytes.
 #include "synth.h"
+#include "wavfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,33 +420,7 @@ std::vector<Effect> load_effects(const std::string& path) {
 }
 
 std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& pcm, int rate) {
-    std::vector<uint8_t> w;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            w.push_back((uint8_t)(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        w.push_back((uint8_t)v);
-        w.push_back((uint8_t)(v >> 8));
-    };
-    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
-    uint32_t data = (uint32_t)pcm.size() * 2;
-    tag("RIFF");
-    u32(36 + data);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(data);
-    for (int16_t s : pcm)
-        u16((uint16_t)s);
-    return w;
+    return wavfile::bytes(pcm, rate, 1);
 }
 
 } // namespace sfxgen
