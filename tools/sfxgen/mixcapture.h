@@ -108,8 +108,10 @@ inline Result render_music(Mix_Music* mus, int loops, double max_seconds, int vo
     if (ended() >= 0) // keep half a second after the end: it must be silent
         while (frames() < (size_t)ended() + 22050 / 2)
             SDL_Delay(1);
-    Mix_HaltMusic();
+    // Stop capturing before halting: a block mixed after the halt would otherwise be taken
+    // for the music having ended by itself.
     finish(r);
+    Mix_HaltMusic();
     return r;
 }
 
