@@ -131,6 +131,8 @@ bool parse_source(const std::string& text, Level& out, std::string& err) {
         std::string value = trim(t.substr(colon + 1));
         if (key == "title") {
             lv.title = value;
+        } else if (key == "idea") {
+            lv.idea = value;
         } else if (key == "solution") {
             std::string moves;
             for (char ch : value) {

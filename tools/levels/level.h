@@ -4,6 +4,7 @@
 //
 //   # comment lines start with '#'
 //   title: First Steps
+//   idea: one sentence: what the player must discover
 //   solution: RRDDLLUU           (the recorded winning moves, one letter U/D/L/R per step)
 //   grid:
 //   12 lines of exactly 20 characters, one per board row, top to bottom
@@ -59,6 +60,7 @@ inline int cell_col(int idx) {
 struct Level {
     std::string name;                   // base name of the level file, e.g. "vorn-001"
     std::string title;                  // the designer's title
+    std::string idea;                   // the one idea the level is built around ("" if none)
     std::string solution;               // recorded moves ("" when none is recorded)
     std::array<uint8_t, CELLS> tile{};  // tile code per cell; the border stays 0
     std::array<uint8_t, CELLS> warp{};  // 1 = teleporter cell
