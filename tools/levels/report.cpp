@@ -367,9 +367,12 @@ std::string report_block(const Report& r) {
         line("  forced  %d of %d moves (%.0f%%)", c.forced, c.stands, c.forced_share() * 100);
         if (c.unknown) line(", %d alternatives undecided", c.unknown);
         o += "\n";
-        if (c.traps())
-            line("  traps   %d wrong turns; they fail %d to %s%d moves later\n", c.traps(),
-                 c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
+        if (c.traps() == 1)
+            line("  traps   1 wrong turn into a dead end, failing %s%d moves later\n",
+                 c.trap_limited ? ">=" : "", c.fails_latest());
+        else if (c.traps() > 1)
+            line("  traps   %d wrong turns into dead ends, failing %d to %s%d moves later\n",
+                 c.traps(), c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
         else
             line("  traps   none\n");
     }
