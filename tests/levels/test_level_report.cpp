@@ -276,6 +276,34 @@ TEST(Report, BlockAndCsv) {
     EXPECT_EQ(fields(row), fields(report_csv_header()));
 }
 
+TEST(Report, LevelTableColumns) {
+    TableRow row;
+    row.level = board({"oSoo#"}, "LRRRR");
+    row.level.idea = "left | then right";
+    row.record = check_recorded(row.level);
+    std::string plain = level_table({row});
+    EXPECT_NE(plain.find("| dead ends | idea |\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("| left \\| then right |\n"), std::string::npos) << plain;
+    row.design = {">=1000", "80%", "12%", "lev001 (55%)", "0.5%"};
+    std::string full = level_table({row});
+    EXPECT_NE(full.find("| dead ends | routes | forced | slab | twin | walker | idea |\n"),
+              std::string::npos)
+        << full;
+    EXPECT_NE(full.find("| >=1000 | 80% | 12% | lev001 (55%) | 0.5% | left \\| then right |\n"),
+              std::string::npos)
+        << full;
+    // Every line has as many cells as the header.
+    auto cells = [](const std::string& line) {
+        int n = 0;
+        for (size_t i = 0; i < line.size(); i++)
+            if (line[i] == '|' && (i == 0 || line[i - 1] != '\\')) n++;
+        return n;
+    };
+    size_t a = full.find('\n'), b = full.find('\n', a + 1);
+    EXPECT_EQ(cells(full.substr(0, a)), cells(full.substr(a + 1, b - a - 1)));
+    EXPECT_EQ(cells(full.substr(0, a)), cells(full.substr(b + 1)));
+}
+
 // ---- design checks of the whole level set -----------------------------------------------
 //
 // What the levels from 13 on are held to: they are designed by hand around one idea each, do
