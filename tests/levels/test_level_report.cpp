@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 
 using namespace vornlv;
@@ -136,6 +138,99 @@ TEST(Report, Routes) {
     RouteCount small = count_routes(board({"S###", "####", "####", "###o"}), 1000, 5, 30.0);
     EXPECT_TRUE(small.limited);
     EXPECT_LT(small.routes, 1000u);
+}
+
+// Every winning path of states that never repeats one, counted one by one.
+uint64_t routes_by_hand(const StepModel& m, const StepState& s, std::vector<StepState>& path) {
+    uint64_t n = 0;
+    path.push_back(s);
+    for (int d = UP; d <= RIGHT; d++) {
+        StepState c;
+        if (m.play(s, d, c) != STEP_MOVED) continue;
+        if (m.won(c))
+            n++;
+        else if (std::find(path.begin(), path.end(), c) == path.end())
+            n += routes_by_hand(m, c, path);
+    }
+    path.pop_back();
+    return n;
+}
+
+// The most moves that can be made from s without coming back to a state or falling.
+int longest_by_hand(const StepModel& m, const StepState& s, std::vector<StepState>& path) {
+    int best = 0;
+    path.push_back(s);
+    for (int d = UP; d <= RIGHT; d++) {
+        StepState c;
+        if (m.play(s, d, c) != STEP_MOVED || m.won(c)) continue;
+        if (std::find(path.begin(), path.end(), c) == path.end())
+            best = std::max(best, 1 + longest_by_hand(m, c, path));
+    }
+    path.pop_back();
+    return best;
+}
+
+TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
+    // Small random boards of every tile kind: the route count (with its memo of states and
+    // its cuts) against counting every path, the remembered winnability search against the
+    // solver, and the forced moves and wrong turns along the solver's route against trying
+    // every path from each move.
+    std::mt19937 rng(11);
+    const char kinds[] = "ooooooOO##|-^v<>";
+    int boards = 0, winnable = 0, with_traps = 0;
+    for (int trial = 0; trial < 400; trial++) {
+        std::string rows[3];
+        for (auto& r : rows) {
+            r.clear();
+            for (int c = 0; c < 4; c++)
+                r += rng() % 5 == 0 ? '.' : kinds[rng() % (sizeof kinds - 1)];
+        }
+        rows[rng() % 3][rng() % 4] = 'S';
+        Level lv = board({rows[0].c_str(), rows[1].c_str(), rows[2].c_str()});
+        StepModel m(lv);
+        ASSERT_TRUE(m.ok());
+        std::vector<StepState> path;
+        // A board without crumbling tiles is won at once: by the empty route.
+        uint64_t expected = m.won(m.start()) ? 1 : routes_by_hand(m, m.start(), path);
+        RouteCount rc = count_routes(lv, 1000000, 10000000, 60.0);
+        ASSERT_FALSE(rc.limited);
+        EXPECT_EQ(rc.routes, expected) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_EQ(m.winnable(m.start()), solve(lv).solved ? 1 : 0)
+            << rows[0] << "/" << rows[1] << "/" << rows[2];
+        boards++;
+        winnable += expected > 0;
+        if (expected == 0 || m.won(m.start())) continue;
+
+        // Forced moves and wrong turns along the solver's route, by hand.
+        lv.solution = solve(lv).solution;
+        RouteChoices rc2 = route_choices(lv, 10000000, 10000000);
+        ASSERT_TRUE(rc2.ok) << rc2.error;
+        int forced = 0;
+        std::vector<int> traps;
+        StepState s = m.start();
+        for (char ch : lv.solution) {
+            int good = 0;
+            for (int d = UP; d <= RIGHT; d++) {
+                StepState c;
+                if (m.play(s, d, c) != STEP_MOVED) continue;
+                if (m.won(c) || routes_by_hand(m, c, path) > 0) {
+                    good++;
+                } else {
+                    traps.push_back(longest_by_hand(m, c, path));
+                }
+            }
+            forced += good == 1;
+            m.play(s, char_dir(ch), s);
+        }
+        EXPECT_EQ(rc2.forced, forced) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_EQ(rc2.trap_moves, traps) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_EQ(rc2.unknown, 0);
+        EXPECT_FALSE(rc2.trap_limited);
+        with_traps += !traps.empty();
+    }
+    EXPECT_GT(winnable, 10); // the comparison saw boards with routes, and with wrong turns
+    EXPECT_LT(winnable, boards);
+    EXPECT_GT(with_traps, 5);
 }
 
 TEST(Report, ForcedMovesAndTraps) {
