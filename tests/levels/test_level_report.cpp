@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -347,10 +348,11 @@ TEST(Report, BlockAndCsv) {
     opt.walkers = 100;
     Report r = make_report(lv, set, opt);
     std::string block = report_block(r);
-    for (const char* part : {"routes  1\n", "forced  5 of 5 moves (100%)",
-                             "traps   2 wrong turns into dead ends, failing 0 to 3 moves later",
-                             "slab    0% of 5 tiles", "twin    vorn-002 (100%)", "walker  ",
-                             "clock   ", "idea    the spur first"})
+    for (const char* part :
+         {"routes  1\n", "forced  5 of 5 moves (100%)",
+          "traps   2 wrong turns into dead ends, failing 0 to 3 moves later",
+          "the latest to fail: move 1: R instead of L\n", "slab    0% of 5 tiles",
+          "twin    vorn-002 (100%)", "walker  ", "clock   ", "idea    the spur first"})
         EXPECT_NE(block.find(part), std::string::npos) << part << "\n" << block;
     std::string row = report_csv_row(r);
     EXPECT_EQ(row.rfind("vorn-030,t,1,0,0,5,5,100.0,0,2,0,3,0,0.0,5,vorn-002,100.0,", 0), 0u)
@@ -445,16 +447,31 @@ Problems walker_wins(const std::vector<Level>& levels) {
     return out;
 }
 
+// An idea as compared: lower case, words separated by single spaces, no final full stop.
+std::string idea_key(const std::string& idea) {
+    std::string out;
+    for (char ch : idea) {
+        if (std::isspace((unsigned char)ch)) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += (char)std::tolower((unsigned char)ch);
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.'))
+        out.pop_back();
+    return out;
+}
+
 Problems missing_ideas(const std::vector<Level>& levels) {
     Problems out;
     std::map<std::string, std::string> seen; // idea -> level
     for (const Level& lv : levels) {
         if (!designed(lv)) continue;
-        if (lv.idea.empty()) {
+        if (idea_key(lv.idea).empty()) {
             out.push_back(lv.name + " has no idea: line");
             continue;
         }
-        auto ins = seen.emplace(lv.idea, lv.name);
+        auto ins = seen.emplace(idea_key(lv.idea), lv.name);
         if (!ins.second) out.push_back(lv.name + " has the idea of " + ins.first->second);
     }
     return out;
@@ -510,8 +527,14 @@ TEST(DesignChecks, Walkers) {
 TEST(DesignChecks, Ideas) {
     std::vector<Level> set = {board({"S#"}, "", "vorn-012"), board({"S#"}, "", "vorn-013"),
                               board({"S#"}, "", "lev001"), board({"S#"}, "", "lev002")};
-    set[2].idea = "the spur first";
-    set[3].idea = "the spur first";
+    set[2].idea = "The spur first.";
+    set[3].idea = "the  spur first";
+    EXPECT_EQ(join(missing_ideas(set)),
+              "vorn-013 has no idea: line\nlev002 has the idea of lev001\n");
+    set[1].idea = "the double tile twice";
+    set[0].idea = " . "; // levels before 13 need none, and may have an empty one
+    EXPECT_EQ(join(missing_ideas(set)), "lev002 has the idea of lev001\n");
+    set[1].idea = " . ";
     EXPECT_EQ(join(missing_ideas(set)),
               "vorn-013 has no idea: line\nlev002 has the idea of lev001\n");
     set[1].idea = "the double tile twice";

@@ -220,6 +220,8 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
             uint64_t later = longest.run(c, trap_states, 60.0);
             if (longest.stopped()) rc.trap_limited = true;
             rc.trap_moves.push_back((int)later);
+            rc.trap_turns.push_back("move " + std::to_string(rc.stands + 1) + ": " + dir_char(d) +
+                                    " instead of " + dir_char(taken));
         }
         if (good == 1) rc.forced++;
         rc.stands++;
@@ -375,6 +377,11 @@ std::string report_block(const Report& r) {
                  c.traps(), c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
         else
             line("  traps   none\n");
+        if (c.traps() > 1 || (c.traps() == 1 && c.fails_latest() > 0)) {
+            size_t k =
+                std::max_element(c.trap_moves.begin(), c.trap_moves.end()) - c.trap_moves.begin();
+            line("          the latest to fail: %s\n", c.trap_turns[k].c_str());
+        }
     }
     line("  slab    %.0f%% of %d tiles\n", r.slab.share() * 100, r.slab.tiles);
     if (r.twin.name.empty())

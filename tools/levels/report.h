@@ -48,7 +48,8 @@ struct RouteChoices {
     int forced = 0;              // stands with exactly one move that keeps the level winnable
     int unknown = 0;             // alternatives the search could not decide (counted as winnable)
     std::vector<int> trap_moves; // per wrong turn: longest play after it before stuck or fall
-    bool trap_limited = false;   // some of those lengths are only lower bounds
+    std::vector<std::string> trap_turns; // per wrong turn: "move 12: L instead of U"
+    bool trap_limited = false;           // some of those lengths are only lower bounds
     int traps() const { return (int)trap_moves.size(); }
     int fails_latest() const;   // the longest of trap_moves, -1 without traps
     int fails_earliest() const; // the shortest, -1 without traps
