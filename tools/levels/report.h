@@ -17,13 +17,13 @@
 namespace vornlv {
 
 struct ReportOptions {
-    int walkers = 2000;              // random walks per level
-    uint32_t seed = 20261214;        // of the walker (the same for every level)
-    uint64_t route_cap = 1000;       // stop counting routes here
-    uint64_t max_states = 10000;     // states each search for a way to win may expand
-    uint64_t route_states = 5000000; // states the route count may expand
-    uint64_t trap_states = 5000;     // states the walk after each wrong turn may expand
-    double seconds = 0.5;            // time the route count may take
+    int walkers = 2000;             // random walks per level
+    uint32_t seed = 20261214;       // of the walker (the same for every level)
+    uint64_t route_cap = 1000;      // stop counting routes here
+    uint64_t max_states = 10000;    // states each search for a way to win may expand
+    uint64_t route_states = 200000; // states the route count may expand
+    uint64_t trap_states = 5000;    // states the walk after each wrong turn may expand
+    double seconds = 5.0;           // time the route count may take
 };
 
 // Winning move sequences from the start that never come back to a state they have been in.
