@@ -373,6 +373,25 @@ TEST(Report, BlockAndCsv) {
     EXPECT_EQ(fields(row), fields(report_csv_header()));
 }
 
+TEST(Report, WithoutARecordedRouteTheSolversRouteIsUsed) {
+    Level lv = board({"oSoo#"});
+    Report r = make_report(lv, {lv}, ReportOptions());
+    ASSERT_TRUE(r.choices.ok);
+    EXPECT_TRUE(r.choices.solver_route);
+    EXPECT_EQ(r.choices.stands, 5);
+    EXPECT_EQ(r.choices.forced, 5);
+    std::string block = report_block(r);
+    EXPECT_NE(block.find("forced  5 of 5 moves (100%) along the solver's route (no recorded "
+                         "route wins)\n"),
+              std::string::npos)
+        << block;
+    EXPECT_NE(block.find("clock   - (no recorded solution)"), std::string::npos) << block;
+    // A level no route wins has no such figures at all.
+    Report none = make_report(board({"ooSoo"}), {}, ReportOptions());
+    EXPECT_FALSE(none.choices.ok);
+    EXPECT_NE(report_block(none).find("forced  - (no recorded route)"), std::string::npos);
+}
+
 TEST(Report, LevelTableColumns) {
     TableRow row;
     row.level = board({"oSoo#"}, "LRRRR");

@@ -334,6 +334,18 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
     StepModel m(lv);
     auto t1 = Clock::now();
     r.choices = route_choices(m, lv, opt.max_states, opt.trap_states);
+    if (!r.choices.ok && m.ok()) {
+        // No recorded route that wins (a level in the making): the solver's route instead.
+        SolveOptions so;
+        so.max_seconds = opt.seconds;
+        SolveResult sr = solve(lv, so);
+        if (sr.solved) {
+            Level with = lv;
+            with.solution = sr.solution;
+            r.choices = route_choices(m, with, opt.max_states, opt.trap_states);
+            r.choices.solver_route = true;
+        }
+    }
     auto t2 = Clock::now();
     r.routes = count_routes(m, lv, opt.route_cap, opt.route_states, opt.seconds);
     auto t3 = Clock::now();
@@ -367,6 +379,7 @@ std::string report_block(const Report& r) {
         line("  forced  - (%s)\n  traps   -\n", c.error.c_str());
     } else {
         line("  forced  %d of %d moves (%.0f%%)", c.forced, c.stands, c.forced_share() * 100);
+        if (c.solver_route) o += " along the solver's route (no recorded route wins)";
         if (c.unknown) line(", %d alternatives undecided", c.unknown);
         o += "\n";
         if (c.traps() == 1)

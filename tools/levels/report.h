@@ -42,7 +42,8 @@ RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t ma
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
 // the level unwinnable) with the number of moves each can still be played afterwards.
 struct RouteChoices {
-    bool ok = false; // the recorded route wins in the step model
+    bool ok = false;           // the recorded route wins in the step model
+    bool solver_route = false; // make_report used the solver's route: the recorded one fails
     std::string error;
     int stands = 0;              // moves of the recorded route
     int forced = 0;              // stands with exactly one move that keeps the level winnable
