@@ -437,6 +437,13 @@ bool designed(const Level& lv) {
     return is_classic(lv.name) || level_number(lv.name) >= 13;
 }
 
+// Held to the random-walker check: the designed levels except the classic set's first, which
+// opens that mode as gently as level 1 opens normal play (a player may start classic mode
+// without having played normal play).
+bool wander_proof(const Level& lv) {
+    return designed(lv) && !(is_classic(lv.name) && level_number(lv.name) == 1);
+}
+
 using Problems = std::vector<std::string>;
 
 Problems shared_outlines(const std::vector<Level>& levels) {
@@ -457,7 +464,7 @@ Problems shared_outlines(const std::vector<Level>& levels) {
 Problems walker_wins(const std::vector<Level>& levels) {
     Problems out;
     for (const Level& lv : levels) {
-        if (!designed(lv)) continue;
+        if (!wander_proof(lv)) continue;
         Walker w = random_walker(lv, 2000, ReportOptions().seed);
         if (w.share() > MAX_WALKER_SHARE)
             out.push_back(lv.name + ": the random walker wins " + std::to_string(w.wins) + " of " +
@@ -530,9 +537,10 @@ TEST(DesignChecks, Outlines) {
 
 TEST(DesignChecks, Walkers) {
     // A corridor the walker cannot leave is won every time; one that forks at the start is
-    // lost often, but not often enough; a level before 13 is not held to it.
+    // lost often, but not often enough; a level before 13 is not held to it, nor the classic
+    // set's opening level.
     std::vector<Level> set = {board({"oSoo#"}, "", "vorn-020"), board({"S>oooo#"}, "", "lev002"),
-                              board({"S>oooo#"}, "", "vorn-012")};
+                              board({"S>oooo#"}, "", "vorn-012"), board({"S>oooo#"}, "", "lev001")};
     Problems p = walker_wins(set);
     ASSERT_EQ(p.size(), 2u) << join(p);
     EXPECT_EQ(p[0].rfind("vorn-020: the random walker wins ", 0), 0u) << p[0];
