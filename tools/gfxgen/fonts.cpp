@@ -160,6 +160,10 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
         Cov box(cell, cell);
         int ox = pad + (room - g.w) / 2; // centre the ink in the cell
         int oy = baseline - top;
+        // The period doubles as the menus' cursor, printed one text row above other lines
+        // (the password's verdict 14 rows below): lift it so its outline and shadow end
+        // two rows above the next cell.
+        if (c == '.') oy -= 3;
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x)
                 box.put_max(ox + x, oy + y, g.at(x, y));
@@ -200,6 +204,18 @@ Img make_font_small(const Assets& a) {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (rows[y] & (0x80 >> x)) g.set(x, y, ramp[std::min(y, 6)]);
+        if (code[cell] == '.') {
+            // A round 4 x 4 dot on the baseline, lit from the top-left and outlined: still a
+            // period in text, and big enough to be seen as the menus' cursor on any backdrop.
+            g = Img(8, 8);
+            g.fill(2, 3, 4, 4, p("small1"));
+            g.set(3, 3, p("small0")), g.set(4, 3, p("small0")), g.set(2, 4, p("small0"));
+            g.set(3, 4, p("small0"));
+            g.set(5, 5, p("small2")), g.set(4, 6, p("small2")), g.set(3, 6, p("small2"));
+            for (auto c : {std::pair<int, int>{2, 3}, {5, 3}, {2, 6}, {5, 6}})
+                g.set(c.first, c.second, CLEAR);
+            g.outline(p("shadow"));
+        }
         g.drop_shadow(1, 1, p("shadow"));
         sheet.blit(g, cell * 8, 0);
     }

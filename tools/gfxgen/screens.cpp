@@ -40,6 +40,21 @@ void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool so
     img.fill(x + w - 1, y, 1, h, p("panel3"));
 }
 
+// A recessed panel for text: the void seen through dark glass (a quiet two-tone dither,
+// no stars), shadow line top/left, lit line right. It runs from y to the picture's bottom.
+void calm_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
+    for (int j = 1; j < h; ++j)
+        for (int i = 1; i < w - 1; ++i) {
+            double t = 0.15 + 0.35 * (double)j / h;
+            img.set(x + i, y + j,
+                    dramp({p("panel0"), mix(p("panel0"), p("sky1"), 0.5)}, t, x + i, y + j));
+        }
+    img.fill(x, y, w, 1, Col(0, 0, 0));
+    img.fill(x, y, 1, h, Col(0, 0, 0));
+    img.fill(x + 1, y + 1, w - 2, 1, mix(p("panel0"), Col(0, 0, 0), 0.5));
+    img.fill(x + w - 1, y, 1, h, p("panel3"));
+}
+
 // Raised plate with a rivet at each corner.
 void raised_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
     for (int j = 0; j < h; ++j)
@@ -299,11 +314,12 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         // the player on a tile, right of the menu
         Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
         put_centered(img, name, 10);
-        // the panel behind the menu (x 64-256, y 100-216) and the wider lines of the settings,
-        // controls and high-score screens (x 12-308, y 112-232)
-        inset_panel(img, 4, 92, 312, 122, p, false);
-        // the scroller strip
-        darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
+        // One calm panel under every text the menu, settings, controls, password, name entry
+        // and high-score screens draw on this picture: x 8-308, y 100-240 (the controls'
+        // prompt sits at y 232-239, the scroller strip near y 215-239 brings its own cells).
+        // Its frame lines stay outside every text box: left x 4, right x 315, top y 92, and
+        // no bottom line (the panel runs off the screen's lower edge).
+        calm_panel(img, 4, 92, 312, 148, p);
     } else if (kind == "paused") {
         img = backdrop(p, seed, 160, 130);
         struct T {

@@ -206,9 +206,11 @@ Song parse_song(const std::string& path) {
             continue;
         }
         if (!cur) {
-            if (k == "title")
-                song.title = l[1];
-            else if (k == "speed")
+            if (k == "title") {
+                song.title = l[1]; // every word: "vorn game1", not "vorn"
+                for (size_t i = 2; i < l.size(); ++i)
+                    song.title += " " + l[i];
+            } else if (k == "speed")
                 song.speed = (int)l.num(1);
             else if (k == "bpm")
                 song.bpm = (int)l.num(1);
