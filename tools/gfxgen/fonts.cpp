@@ -167,6 +167,22 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x)
                 box.put_max(ox + x, oy + y, g.at(x, y));
+        if (c == 'I') {
+            // A slab "I": bars at top and bottom give the narrow stem the width of the other
+            // capitals, so a word reads as one ("CONTINUE", not "CONT I NUE").
+            int x0 = cell, x1 = -1, y0 = cell, y1 = -1;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (box.at(x, y) >= 100)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                        y1 = std::max(y1, y);
+            const int bar = cell >= 32 ? 4 : 2, reach = cell >= 32 ? 6 : 3;
+            for (int y = 0; y < bar; ++y)
+                for (int x = x0 - reach; x <= x1 + reach; ++x) {
+                    box.put_max(x, y0 + y, 255);
+                    box.put_max(x, y1 - y, 255);
+                }
+        }
         sheet.blit(style(box, st), 0, (int)(c - 32) * cell);
     }
     return sheet;

@@ -155,7 +155,10 @@ Img make_raster(const Assets&) {
     Img img(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if ((x + y) % 2 == 0) img.set(x, y, Col(6, 6, 16));
+            // Half the pixels, in a deep navy that alternates between two tones in 2 x 2
+            // blocks: the board dims under a soft screen instead of a hard black grid.
+            if ((x + y) % 2 == 0)
+                img.set(x, y, ((x / 2 + y / 2) % 2) ? Col(22, 22, 46) : Col(12, 12, 30));
     return img;
 }
 
