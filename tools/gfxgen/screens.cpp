@@ -247,23 +247,36 @@ Img make_mascot(const Assets&) {
     return img;
 }
 
+// The studio mark on the splash: a small drawn emblem (a floating tile cut into a "V", lit
+// from the top-left) beside the name in the game's own 8 x 8 letters, all at 1x pixels.
 Img make_logo(const Assets& a) {
     const Palette& p = a.p("theme0");
-    Img text = render_headline(a, "VORN TEAM", 30, Col(0x10, 0x08, 0x20), Col(0, 0, 0),
-                               {p("logo4"), p("logo3"), p("logo2"), p("logo1")}, 2, 2);
-    int w = ((text.w() + 16 + 7) / 8) * 8;
-    w = std::min(w, 320);
-    Img img(w, text.h() + 8);
-    img.blit(text, (w - text.w()) / 2, 0);
-    // a bar of tiles under the name
-    int y = text.h() + 2;
-    for (int x = 8; x < w - 8; ++x) {
-        Col c = ((x / 4) % 2) ? p("logo2") : p("logo1");
-        img.set(x, y, p("logo3"));
-        img.set(x, y + 1, c);
-        img.set(x, y + 2, c);
-        img.set(x, y + 3, p("logo0"));
+    const Img font = make_font_small(a);
+    const std::string name = "VORN TEAM";
+    const int E = 30, gap = 6, tw = 8 * (int)name.size();
+    const int w = ((E + gap + tw + 2 + 7) / 8) * 8, h = 32;
+    Img img(w, h);
+    // the emblem: a diamond plate, lit edge top-left, shade bottom-right, a V cut into it
+    const double c = (E - 1) / 2.0;
+    for (int y = 0; y < E; ++y)
+        for (int x = 0; x < E; ++x) {
+            double d = std::fabs(x - c) + std::fabs(y - c);
+            if (d > c) continue;
+            double u = (x - c) - (y - c); // across the V
+            bool cut = y >= 7 && y <= 21 && std::fabs(std::fabs(x - c) - (21 - y) * 0.42) < 1.6;
+            Col col = dramp({p("logo3"), p("logo2"), p("logo1")}, 0.5 - u / (2.5 * E), x, y);
+            if (d > c - 1.5) col = (x + y < E - 1) ? p("logo1") : p("logo4");
+            if (cut) col = p("logo0");
+            img.set(x + 1, y + 1, col);
+        }
+    // the name, in the small font's letters with a dark outline
+    Img text(tw, 8);
+    for (size_t k = 0; k < name.size(); ++k) {
+        if (name[k] == ' ') continue;
+        text.blit(font.crop((10 + name[k] - 'A') * 8, 0, 8, 8), 8 * (int)k, 0);
     }
+    text.outline(Col(0x10, 0x08, 0x20));
+    img.blit(text, E + gap + 1, (h - 8) / 2);
     img.outline(Col(0x10, 0x08, 0x20));
     return img;
 }
