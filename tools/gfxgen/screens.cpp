@@ -322,8 +322,8 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         // (only above the panel: the settings, controls and score lines use its whole width)
         const T ts[] = {{3, 0, 40, 16, 1, 0.6},
                         {1, 0, 270, 16, 1, 0.6},
-                        {2, 0, 290, 62, 2, 0.25},
-                        {0, 0, 6, 50, 2, 0.3},
+                        {2, 0, 290, 62, 1, 0.25},
+                        {0, 0, 6, 50, 1, 0.3},
                         {4, 1, 282, 38, 1, 0.55}};
         for (const T& t : ts)
             float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
@@ -342,8 +342,8 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
             int cx, cy, x, y, k;
             double haze;
         };
-        const T ts[] = {{0, 0, 20, 60, 2, 0.2},    {2, 0, 62, 110, 1, 0.45},
-                        {3, 1, 24, 140, 1, 0.5},   {5, 0, 268, 84, 2, 0.2},
+        const T ts[] = {{0, 0, 20, 60, 1, 0.2},    {2, 0, 62, 110, 1, 0.45},
+                        {3, 1, 24, 140, 1, 0.5},   {5, 0, 268, 84, 1, 0.2},
                         {2, 1, 250, 120, 1, 0.45}, {4, 0, 288, 150, 1, 0.5},
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
         for (const T& t : ts)
@@ -380,7 +380,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
             int f, x, y, k;
             double haze;
         };
-        const T ts[] = {{-1, 24, 150, 2, 0.1},  {-1, 200, 150, 2, 0.1},  {-1, 250, 184, 2, 0.25},
+        const T ts[] = {{-1, 24, 150, 1, 0.1},  {-1, 200, 150, 1, 0.1},  {-1, 250, 184, 1, 0.25},
                         {-1, 276, 120, 1, 0.4}, {-1, 168, 190, 1, 0.35}, {-1, 290, 216, 1, 0.45},
                         {-1, 14, 108, 1, 0.5},  {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
         for (const T& t : ts)
@@ -395,10 +395,14 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
         put_centered(img, w, 36);
         // a little island of the board floating in the void, the player standing on it
-        const int kinds[3][5] = {{1, 3, 1, 2, 0}, {4, 1, 1, 1, 9}, {0, 1, 11, 1, 3}};
-        Img island(80, 48);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) {
+        // (0 = a hole, 1-5 row-0 kinds, 6-10 push tiles and pad, 11 the pad's glow frame)
+        const int kinds[4][7] = {{0, 1, 3, 1, 2, 0, 0},
+                                 {1, 4, 1, 1, 1, 9, 1},
+                                 {0, 1, 11, 1, 3, 1, 1},
+                                 {0, 0, 1, 5, 1, 1, 0}};
+        Img island(112, 64);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 7; ++c) {
                 int k = kinds[r][c];
                 if (k == 0) continue;
                 Img t = k == 11  ? cell(sc.tiles, 6, 1)
@@ -407,8 +411,9 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                                  : cell(sc.tiles, k - 1, 0);
                 island.blit(t, c * 16, r * 16);
             }
-        island.blit(sc.player, 2 * 16, 1 * 16 - 4);
-        float_tile(img, island, 80, 100, 2, 0.0, p);
+        island.blit(sc.player, 3 * 16, 1 * 16 - 4);
+        // drawn at the pictures' own pixel size, like the board itself
+        float_tile(img, island, 104, 104, 1, 0.0, p);
         inset_panel(img, 0, 0, 76, 32, p, false);       // password, top-left
         darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
     }
