@@ -80,7 +80,7 @@ std::vector<Col> logo_ramp(const Palette& p) {
 }
 
 // The void backdrop shared by every themed picture: dithered sky, a glow, stars.
-Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
+Img backdrop(const Palette& p, int seed, double glow_x, double glow_y, int theme) {
     Img img(320, 240);
     std::vector<Col> sky = {p("sky0"), p("sky1"), p("sky2"), p("sky3")};
     for (int y = 0; y < 240; ++y)
@@ -89,7 +89,24 @@ Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
             double t = 0.72 * std::exp(-g / 95.0) + 0.12 * tfbm(x, y, 128, 4, seed) + 0.05;
             img.set(x, y, dramp(sky, t, x, y));
         }
-    for (int i = 0; i < 140; ++i) {
+    if (theme == 1) // the forest theme: soft bands of mist drifting across the void
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                double band = std::sin(y * 0.09 + std::sin(x * 0.021 + y * 0.01) * 1.6);
+                double m = std::max(0.0, band - 0.3) * 1.2 * (0.6 + 0.6 * tfbm(x, y, 64, 3, seed));
+                if (m * 16 > BAYER[y & 3][x & 3] + 0.5)
+                    img.set(x, y, mix(img.get(x, y), p("sky3"), 0.45));
+            }
+    const int n_stars = theme == 2 ? 40 : theme == 1 ? 80 : 140;
+    if (theme == 2) // the volcanic theme: embers rising from the glow below
+        for (int i = 0; i < 90; ++i) {
+            int x = (int)(rnd01(i, 7, seed) * 320), y = 60 + (int)(rnd01(i, 8, seed) * 180);
+            double b = rnd01(i, 9, seed);
+            Col e = b > 0.8 ? p("logo3") : b > 0.4 ? p("logo2") : p("logo1");
+            img.set(x, y, e);
+            if (b > 0.6 && img.in(x, y + 1)) img.set(x, y + 1, mix(e, p("sky1"), 0.6));
+        }
+    for (int i = 0; i < n_stars; ++i) {
         int x = (int)(rnd01(i, 0, seed + 1) * 320), y = (int)(rnd01(i, 1, seed + 1) * 240);
         double b = rnd01(i, 2, seed + 1);
         Col s = mix(img.get(x, y), p("star"), 0.35 + b * 0.65);
@@ -130,6 +147,40 @@ Scene scene_parts(const Assets& a, int theme) {
         for (Col& c : s.tiles.pixels())
             if (c.opaque()) c = mix(c, Col(200, 60, 20), 0.25);
     return s;
+}
+
+// The game's name as pixel art: each letter a 5 x 7 grid of small bevelled blocks, like
+// tiles of the board, lit from the top-left, shaded down the theme's logo ramp.
+Img pixel_logo(const Palette& p, int block) {
+    static const char* const L[4][7] = {
+        {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."},
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
+        {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}};
+    const int gap = block, w = 4 * 5 * block + 3 * gap, h = 7 * block;
+    Img img(w + 4, h + 4);
+    const std::vector<Col> ramp = {p("logo4"), p("logo3"), p("logo2"), p("logo1")};
+    for (int l = 0; l < 4; ++l)
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c) {
+                if (L[l][r][c] != '#') continue;
+                const int x0 = 1 + l * (5 * block + gap) + c * block, y0 = 1 + r * block;
+                for (int y = 0; y < block; ++y)
+                    for (int x = 0; x < block; ++x) {
+                        // one flat colour per block row: clean pixel art, no dither noise
+                        double t = (r + 0.5) / 7 * (ramp.size() - 1);
+                        int i = std::min((int)t, (int)ramp.size() - 2);
+                        Col col = mix(ramp[i], ramp[i + 1], t - i);
+                        if (y == 0 || x == 0)
+                            col = mix(col, Col(255, 255, 255), 0.45);
+                        else if (y == block - 1 || x == block - 1)
+                            col = mix(col, p("logo0"), 0.55);
+                        img.set(x0 + x, y0 + y, col);
+                    }
+            }
+    img.outline(p("logo0"), true);
+    img.drop_shadow(2, 2, Col(0, 0, 0));
+    return img;
 }
 
 Img cell(const Img& sheet, int cx, int cy) {
@@ -313,23 +364,33 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
     const int seed = 100 + theme * 10 + (int)kind.size();
     Img img;
     if (kind == "title") {
-        img = backdrop(p, seed, 160, 40);
-        // floating tiles at the edges, far ones small and hazy
+        img = backdrop(p, seed, 160, theme == 2 ? 240 : 40, theme);
+        // far tiles, hazy, drifting behind everything
         struct T {
-            int cx, cy, x, y, k;
+            int cx, cy, x, y;
             double haze;
         };
-        // (only above the panel: the settings, controls and score lines use its whole width)
-        const T ts[] = {{3, 0, 40, 16, 1, 0.6},
-                        {1, 0, 270, 16, 1, 0.6},
-                        {2, 0, 290, 62, 1, 0.25},
-                        {0, 0, 6, 50, 1, 0.3},
-                        {4, 1, 282, 38, 1, 0.55}};
-        for (const T& t : ts)
-            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
-        // the player on a tile, right of the menu
-        Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, name, 10);
+        const T far[] = {
+            {3, 0, 84, 4, 0.65}, {1, 0, 226, 70, 0.6}, {4, 1, 60, 72, 0.6}, {2, 0, 300, 6, 0.7}};
+        for (const T& t : far)
+            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, 1, t.haze, p);
+        // two islands of the board, near: the hero on the left one, a pad on the right one
+        auto island = [&](const int(*k)[3], int rows) {
+            Img is(48, 16 * rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (k[r][c] >= 0)
+                        is.blit(cell(sc.tiles, k[r][c] % 16, k[r][c] / 16), 16 * c, 16 * r);
+            return is;
+        };
+        const int left[2][3] = {{0, 2, -1}, {3, 0, 4}};
+        const int right[2][3] = {{-1, 0, 0}, {0, 16 + 6, 2}};
+        Img li = island(left, 2), ri = island(right, 2);
+        li.blit(sc.player, 16, -4);
+        float_tile(img, li, 6, 34, 1, 0.05, p);
+        float_tile(img, ri, 266, 26, 1, 0.1, p);
+        Img name = pixel_logo(p, 8);
+        put_centered(img, name, 12);
         // One calm panel under every text the menu, settings, controls, password, name entry
         // and high-score screens draw on this picture: x 8-308, y 100-240 (the controls'
         // prompt sits at y 232-239, the scroller strip near y 215-239 brings its own cells).
@@ -337,7 +398,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         // no bottom line (the panel runs off the screen's lower edge).
         calm_panel(img, 4, 92, 312, 148, p);
     } else if (kind == "paused") {
-        img = backdrop(p, seed, 160, 130);
+        img = backdrop(p, seed, 160, 130, theme);
         struct T {
             int cx, cy, x, y, k;
             double haze;
@@ -372,7 +433,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         inset_panel(img, 0, 0, 96, 32, p, false);    // password, top-left
         inset_panel(img, 0, 198, 320, 42, p, false); // MENU and the choice text
     } else if (kind == "gameover") {
-        img = backdrop(p, seed, 160, 250);
+        img = backdrop(p, seed, 160, 250, theme);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
         // the board breaking up and falling into the void
         const Img crumble = cell(sc.tiles, 0, 0);
@@ -391,7 +452,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         put_centered(img, w2, 26 + w1.h() + 2);
         inset_panel(img, 0, 186, 156, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
     } else {                                         // letsgo
-        img = backdrop(p, seed, 160, 150);
+        img = backdrop(p, seed, 160, 150, theme);
         Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
         put_centered(img, w, 36);
         // a little island of the board floating in the void, the player standing on it
