@@ -160,13 +160,19 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
         Cov box(cell, cell);
         int ox = pad + (room - g.w) / 2; // centre the ink in the cell
         int oy = baseline - top;
-        // The period doubles as the menus' cursor, printed one text row above other lines
-        // (the password's verdict 14 rows below): lift it so its outline and shadow end
-        // two rows above the next cell.
-        if (c == '.') oy -= 3;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x)
-                box.put_max(ox + x, oy + y, g.at(x, y));
+        // The period doubles as the menus' cursor: a round dot a quarter of the cell wide,
+        // seen at a glance, lifted so that its outline and shadow end two rows above the next
+        // cell (the password's verdict is printed 14 rows below the cursor).
+        if (c == '.') {
+            const double r = cell / 8.0, cx = pad + room / 2.0, cy = baseline - 3 - r;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r + 0.2) box.put_max(x, y, 255);
+        } else {
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x)
+                    box.put_max(ox + x, oy + y, g.at(x, y));
+        }
         if (c == 'I') {
             // A slab "I": bars at top and bottom give the narrow stem the width of the other
             // capitals, so a word reads as one ("CONTINUE", not "CONT I NUE").
