@@ -220,6 +220,8 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
             uint64_t later = longest.run(c, trap_states, 60.0);
             if (longest.stopped()) rc.trap_limited = true;
             rc.trap_moves.push_back((int)later);
+            rc.trap_turns.push_back("move " + std::to_string(rc.stands + 1) + ": " + dir_char(d) +
+                                    " instead of " + dir_char(taken));
         }
         if (good == 1) rc.forced++;
         rc.stands++;
@@ -332,6 +334,18 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
     StepModel m(lv);
     auto t1 = Clock::now();
     r.choices = route_choices(m, lv, opt.max_states, opt.trap_states);
+    if (!r.choices.ok && m.ok()) {
+        // No recorded route that wins (a level in the making): the solver's route instead.
+        SolveOptions so;
+        so.max_seconds = opt.seconds;
+        SolveResult sr = solve(lv, so);
+        if (sr.solved) {
+            Level with = lv;
+            with.solution = sr.solution;
+            r.choices = route_choices(m, with, opt.max_states, opt.trap_states);
+            r.choices.solver_route = true;
+        }
+    }
     auto t2 = Clock::now();
     r.routes = count_routes(m, lv, opt.route_cap, opt.route_states, opt.seconds);
     auto t3 = Clock::now();
@@ -365,13 +379,22 @@ std::string report_block(const Report& r) {
         line("  forced  - (%s)\n  traps   -\n", c.error.c_str());
     } else {
         line("  forced  %d of %d moves (%.0f%%)", c.forced, c.stands, c.forced_share() * 100);
+        if (c.solver_route) o += " along the solver's route (no recorded route wins)";
         if (c.unknown) line(", %d alternatives undecided", c.unknown);
         o += "\n";
-        if (c.traps())
-            line("  traps   %d wrong turns; they fail %d to %s%d moves later\n", c.traps(),
-                 c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
+        if (c.traps() == 1)
+            line("  traps   1 wrong turn into a dead end, failing %s%d moves later\n",
+                 c.trap_limited ? ">=" : "", c.fails_latest());
+        else if (c.traps() > 1)
+            line("  traps   %d wrong turns into dead ends, failing %d to %s%d moves later\n",
+                 c.traps(), c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
         else
             line("  traps   none\n");
+        if (c.traps() > 1 || (c.traps() == 1 && c.fails_latest() > 0)) {
+            size_t k =
+                std::max_element(c.trap_moves.begin(), c.trap_moves.end()) - c.trap_moves.begin();
+            line("          the latest to fail: %s\n", c.trap_turns[k].c_str());
+        }
     }
     line("  slab    %.0f%% of %d tiles\n", r.slab.share() * 100, r.slab.tiles);
     if (r.twin.name.empty())

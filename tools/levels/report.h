@@ -17,13 +17,13 @@
 namespace vornlv {
 
 struct ReportOptions {
-    int walkers = 2000;              // random walks per level
-    uint32_t seed = 20261214;        // of the walker (the same for every level)
-    uint64_t route_cap = 1000;       // stop counting routes here
-    uint64_t max_states = 20000;     // states each search for a way to win may expand
-    uint64_t route_states = 5000000; // states the route count may expand
-    uint64_t trap_states = 5000;     // states the walk after each wrong turn may expand
-    double seconds = 0.5;            // time the route count may take
+    int walkers = 2000;             // random walks per level
+    uint32_t seed = 20261214;       // of the walker (the same for every level)
+    uint64_t route_cap = 1000;      // stop counting routes here
+    uint64_t max_states = 10000;    // states each search for a way to win may expand
+    uint64_t route_states = 200000; // states the route count may expand
+    uint64_t trap_states = 5000;    // states the walk after each wrong turn may expand
+    double seconds = 5.0;           // time the route count may take
 };
 
 // Winning move sequences from the start that never come back to a state they have been in.
@@ -42,13 +42,15 @@ RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t ma
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
 // the level unwinnable) with the number of moves each can still be played afterwards.
 struct RouteChoices {
-    bool ok = false; // the recorded route wins in the step model
+    bool ok = false;           // the recorded route wins in the step model
+    bool solver_route = false; // make_report used the solver's route: the recorded one fails
     std::string error;
     int stands = 0;              // moves of the recorded route
     int forced = 0;              // stands with exactly one move that keeps the level winnable
     int unknown = 0;             // alternatives the search could not decide (counted as winnable)
     std::vector<int> trap_moves; // per wrong turn: longest play after it before stuck or fall
-    bool trap_limited = false;   // some of those lengths are only lower bounds
+    std::vector<std::string> trap_turns; // per wrong turn: "move 12: L instead of U"
+    bool trap_limited = false;           // some of those lengths are only lower bounds
     int traps() const { return (int)trap_moves.size(); }
     int fails_latest() const;   // the longest of trap_moves, -1 without traps
     int fails_earliest() const; // the shortest, -1 without traps

@@ -1,7 +1,7 @@
 // vornreport: the design report of levels.
 //
-//   vornreport [--csv] [--walkers N] [--cap N] [--states N] [--seconds S] [--set DIR]
-//              SOURCE_OR_DIR...
+//   vornreport [--csv] [--times] [--walkers N] [--cap N] [--route-states N] [--states N]
+//              [--trap-states N] [--seconds S] [--set DIR] SOURCE_OR_DIR...
 //
 // Prints for every level its winning routes (up to the cap), the share of forced moves along
 // the recorded route, the wrong turns that lead into dead ends and how late they fail, the
@@ -47,8 +47,8 @@ std::string set_dir_of(const std::string& source) {
 
 void usage(const char* argv0) {
     std::fprintf(stderr,
-                 "usage: %s [--csv] [--walkers N] [--cap N] [--states N] [--seconds S] "
-                 "[--set DIR] SOURCE_OR_DIR...\n",
+                 "usage: %s [--csv] [--times] [--walkers N] [--cap N] [--route-states N] "
+                 "[--states N] [--trap-states N] [--seconds S] [--set DIR] SOURCE_OR_DIR...\n",
                  argv0);
 }
 
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
             opt.route_cap = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--states" && has_value) {
             opt.max_states = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--route-states" && has_value) {
+            opt.route_states = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--trap-states" && has_value) {
+            opt.trap_states = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--seconds" && has_value) {
             opt.seconds = std::atof(argv[++i]);
         } else if (a == "--set" && has_value) {
