@@ -418,4 +418,35 @@ TEST(VideoConversion, ConvertsEveryPixelValueLikeSdl) {
     SDL_Quit();
 }
 
+TEST(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
+    // The filters' general 32-bit writer (any channel order), against SDL's conversion of the
+    // filter's 16-bit picture.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    paint_test_frame(screen);
+    SDL_Surface* narrow = SDL_CreateRGBSurface(0, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* expected = SDL_CreateRGBSurface(0, 640, 480, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    SDL_Surface* ours = SDL_CreateRGBSurface(0, 640, 480, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    for (int mode = 1; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        fscreen = narrow;
+        scale_frame(mode);
+        SDL_BlitSurface(narrow, nullptr, expected, nullptr);
+        fscreen = ours;
+        scale_frame(mode);
+        int differing = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                differing += pixel32(ours, x, y) != pixel32(expected, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    fscreen = nullptr;
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+    SDL_FreeSurface(narrow);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(ours);
+    SDL_Quit();
+}
+
 } // namespace
