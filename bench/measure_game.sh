@@ -5,7 +5,9 @@
 #   - peak resident memory of a whole scripted game (all 48 levels, every tune loaded);
 #   - CPU used by the idle title menu and by a level in play, in every zoom mode, in a real
 #     window at 24-bit depth (the usual desktop), 20 s each.
-# Run after a build (./run.sh or ./test.sh); uses build/game. Prints one line per measure.
+# Run after a build (./run.sh or ./test.sh); uses build/game (VORN_GAME=DIR for another build).
+# MEASURE_SECONDS (default 20) and MEASURE_ZOOMS (default "0 1 2 3 4 5") narrow the run.
+# Prints one line per measure.
 # It starts its own X server on a free display and only ever signals the processes it started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,9 +74,9 @@ hz=$(getconf CLK_TCK)
 # CPU of process $1 over $seconds seconds, in percent of one core with one decimal.
 cpu_of() {
   local t1 t2
-  t1=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  t1=$(awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null) || { echo "n/a (the game had ended)"; return; }
   sleep "$seconds"
-  t2=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  t2=$(awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null) || { echo "n/a (the game ended)"; return; }
   awk -v d=$((t2 - t1)) -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * d / (s * hz) }'
 }
 # Keys go to the window under the pointer (there is no window manager): the pointer is moved
@@ -86,7 +88,7 @@ press() {
 
 # Every zoom mode: the title menu (splash and credits skipped with Return), then level 1 standing
 # still on its start plate (35 s on its clock: the measure ends before it runs out).
-for zoom in 0 1 2 3 4 5; do
+for zoom in ${MEASURE_ZOOMS:-0 1 2 3 4 5}; do
   rm -f vorn.hi vorn.cfg
   SDL_AUDIODRIVER=dummy "$game/vorn" -zoom "$zoom" > /dev/null 2>&1 &
   pid=$!
