@@ -58,15 +58,16 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
 done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 xpid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+export DISPLAY=":$display"
+# Ready when it answers a request, not merely when its socket exists.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry > /dev/null 2>&1 && break
   sleep 0.1
 done
-export DISPLAY=":$display"
 
 for i in $(seq 11); do
   /usr/bin/time -f "%e" env SDL_AUDIODRIVER=dummy VORN_SCRIPT=quit.script \
-    "$game/vorn" > /dev/null 2>> startup-x.txt
+    "$game/vorn" > /dev/null 2>> startup-x.txt || echo "a start in the real window failed" >&2
 done
 echo "start-up to the first frame and out again, real window: $(median < startup-x.txt) s (median of 11)"
 
