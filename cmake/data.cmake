@@ -6,6 +6,8 @@ foreach(gen gfxgen sfxgen levels)
     add_subdirectory(tools/${gen})
   endif()
 endforeach()
+# The level tools play by the game's own rules: game/play_rules.h (header only).
+target_include_directories(vornlevellib PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 foreach(arc gfx sfx maps)
   set(out ${VORN_GAME_DIR}/data/${arc}.zda)

@@ -56,44 +56,26 @@ MapCell* cell_at(int column, int row) {
     return &Map[row][column];
 }
 
+// A cell of the grid by column and row.
+struct CellPos {
+    int column;
+    int row;
+    bool operator==(const CellPos& o) const { return column == o.column && row == o.row; }
+};
+
 void add_points(int points) {
     if (Player.score <= 99999) Player.score += points;
 }
 
-// Moves of the player, in the numbering of `moving`.
-enum Move { MOVE_NONE = 0, MOVE_UP = 1, MOVE_DOWN = 2, MOVE_LEFT = 3, MOVE_RIGHT = 4 };
-constexpr int move_dx[5] = {0, 0, 0, -1, 1};
-constexpr int move_dy[5] = {0, -1, 1, 0, 0};
-constexpr int move_facing[5] = {0, 1, 0, 2, 3};
-
-// The acceptance table for a move chosen by the player.
 bool move_accepted(int move, int column, int row) {
-    const int here = tile_at(column, row);
-    const int there = tile_at(column + move_dx[move], row + move_dy[move]);
-    switch (move) {
-    case MOVE_UP:
-        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 6 || here == 10) &&
-               there != TILE_HORIZONTAL;
-    case MOVE_DOWN:
-        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 7 || here == 10) &&
-               there != TILE_HORIZONTAL;
-    case MOVE_LEFT:
-        return here != 4 && here != 6 && here != 7 && here != 9 && there != TILE_VERTICAL;
-    case MOVE_RIGHT:
-        return here != 4 && here != 6 && here != 7 && here != 8 && there != TILE_VERTICAL;
-    default:
-        return false;
-    }
-}
-
-bool is_crumbling(int tile) {
-    return tile == TILE_CRUMBLE || tile == TILE_DOUBLE;
+    return rules::move_accepted(move, tile_at(column, row),
+                                tile_at(column + rules::move_dx(move), row + rules::move_dy(move)));
 }
 
 // A visit starts on the cell the player has just been moved to.
 void count_visit(int column, int row) {
     MapCell* c = cell_at(column, row);
-    if (c && is_crumbling(c->tile)) c->steps++;
+    if (c) c->steps = rules::steps_after_entering(c->tile, c->steps);
 }
 
 void turn_single(MapCell& c) {
@@ -356,62 +338,55 @@ void engine() {
 
             if (want != MOVE_NONE && move_accepted(want, cell_x, cell_y)) {
                 MapCell* here = cell_at(cell_x, cell_y);
-                if (here && here->steps == 1) here->steps = 2;
-                dir = move_facing[want];
+                if (here) here->steps = rules::steps_after_leaving(here->steps);
+                dir = rules::move_facing(want);
                 play_sfx(SFX_WALK);
-                cell_x += move_dx[want];
-                cell_y += move_dy[want];
+                cell_x += rules::move_dx(want);
+                cell_y += rules::move_dy(want);
                 moving = want;
                 count_visit(cell_x, cell_y);
-                stand_time = 0;
-                if (is_crumbling(tile_at(cell_x, cell_y))) {
-                    if (++stand_time == 25) play_sfx(SFX_ALARM);
-                }
+                stand_time = rules::stand(tile_at(cell_x, cell_y), 0).stand_time;
             } else {
                 // The standing rule.
                 MapCell* here = cell_at(cell_x, cell_y);
-                if (stand_time == 50) {
-                    if (here && here->tile == TILE_CRUMBLE) {
+                const rules::Standing st = rules::stand(here ? here->tile : TILE_HOLE, stand_time);
+                stand_time = st.stand_time;
+                if (st.alarm) play_sfx(SFX_ALARM);
+                if (st.give_way && here) {
+                    const rules::TileChange change = rules::give_way(here->tile);
+                    if (change == rules::TILE_VANISHES) {
                         here->tile = TILE_HOLE;
                         here->steps = 0;
                         MapData.tiles_left -= 1;
                         add_dissolve(cell_x, cell_y);
-                    } else if (here && here->tile == TILE_DOUBLE) {
+                    } else if (change == rules::TILE_TURNS_SINGLE) {
                         turn_single(*here);
                     }
-                    stand_time = 0;
-                } else if (here && is_crumbling(here->tile)) {
-                    if (++stand_time == 25) play_sfx(SFX_ALARM);
                 }
             }
         } else {
             ++move_step;
-            px += move_dx[moving] * 3;
-            py += move_dy[moving] * 3;
+            px += rules::move_dx(moving) * 3;
+            py += rules::move_dy(moving) * 3;
             if (move_step == 5) {
-                px += move_dx[moving];
-                py += move_dy[moving];
+                px += rules::move_dx(moving);
+                py += rules::move_dy(moving);
                 // Arrival: teleport by position, then a push tile may act.
-                if (cell_x == MapData.warp1_x && cell_y == MapData.warp1_y) {
-                    cell_x = MapData.warp2_x;
-                    cell_y = MapData.warp2_y;
-                    px = cell_x * CELL - CELL;
-                    py = cell_y * CELL + 32;
-                    play_sfx(SFX_BEEP4);
-                } else if (cell_x == MapData.warp2_x && cell_y == MapData.warp2_y) {
-                    cell_x = MapData.warp1_x;
-                    cell_y = MapData.warp1_y;
+                const CellPos at{cell_x, cell_y};
+                const CellPos to = rules::teleport(at, CellPos{MapData.warp1_x, MapData.warp1_y},
+                                                   CellPos{MapData.warp2_x, MapData.warp2_y});
+                if (!(to == at)) {
+                    cell_x = to.column;
+                    cell_y = to.row;
                     px = cell_x * CELL - CELL;
                     py = cell_y * CELL + 32;
                     play_sfx(SFX_BEEP4);
                 }
-                const int under = tile_at(cell_x, cell_y);
-                if (under >= TILE_PUSH_UP && under <= TILE_PUSH_RIGHT) {
-                    const int push =
-                        under - TILE_PUSH_UP + MOVE_UP; // 6..9 -> up, down, left, right
-                    cell_x += move_dx[push];
-                    cell_y += move_dy[push];
-                    dir = move_facing[push];
+                const int push = rules::push_move(tile_at(cell_x, cell_y));
+                if (push != MOVE_NONE) {
+                    cell_x += rules::move_dx(push);
+                    cell_y += rules::move_dy(push);
+                    dir = rules::move_facing(push);
                     play_sfx(SFX_BEEP3);
                     count_visit(cell_x, cell_y);
                     stand_time = 0;
@@ -428,17 +403,18 @@ void engine() {
         for (int row = 1; row <= BOARD_ROWS; ++row) {
             for (int column = 1; column <= BOARD_COLS; ++column) {
                 MapCell& c = Map[row][column];
-                if (c.tile == TILE_CRUMBLE && c.steps >= 2) {
+                const rules::TileChange change = rules::tile_pass(c.tile, c.steps);
+                if (change == rules::TILE_VANISHES) {
                     c.tile = TILE_HOLE;
                     c.steps = 0;
                     MapData.tiles_left -= 1;
                     add_dissolve(column, row);
-                    add_points(1);
-                } else if (c.tile == TILE_DOUBLE && c.steps >= 2) {
+                    add_points(rules::POINTS_VANISH);
+                } else if (change == rules::TILE_TURNS_SINGLE) {
                     turn_single(c);
                     add_explosion(column, row);
                     play_sfx(SFX_EXPLODE);
-                    add_points(2);
+                    add_points(rules::POINTS_SINGLE);
                 }
             }
         }
@@ -460,7 +436,7 @@ void engine() {
             play_sfx(SFX_LEVEL_OVER_WIN);
             aktion(AKTION_WON);
             Mix_VolumeMusic(music_volume);
-            if (Player.score <= 99999) Player.score += 100 + MapData.time_left;
+            if (Player.score <= 99999) Player.score += rules::POINTS_WIN + MapData.time_left;
             curr_map += 1;
             if (curr_map == maxmap + 1) curr_map = 1;
             return;

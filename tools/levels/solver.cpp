@@ -2,6 +2,8 @@
 #include "solver.h"
 #include "rules.h"
 
+#include "game/play_rules.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -60,7 +62,7 @@ struct Graph {
         for (int i = 0; i < CELLS; i++) {
             bit[i] = -1;
             int t = level.tile[i];
-            if (t == CRUMBLE || t == DOUBLE) {
+            if (rules::is_crumbling(t)) {
                 if ((int)counted.size() >= MAX_COUNTED) {
                     err = "more than 128 crumbling tiles";
                     return false;
@@ -85,10 +87,7 @@ struct Graph {
                 int p = nb, n = 0;
                 bool loop = true;
                 for (int guard = 0; guard < 4 * CELLS; guard++) {
-                    if (p == level.warp1)
-                        p = level.warp2;
-                    else if (p == level.warp2)
-                        p = level.warp1;
+                    p = rules::teleport(p, level.warp1, level.warp2);
                     int pd = push_dir(level.tile[p]);
                     if (pd == NONE) {
                         loop = false;
