@@ -131,12 +131,19 @@ constexpr int steps_after_leaving(int steps) {
     return steps == 1 ? 2 : steps;
 }
 
-// Where the player is after arriving at `at`: on one teleporter pad, at the other one; one
-// arrival teleports at most once. `At` is any position type with == (a cell index, a pair).
-template <class At> constexpr At teleport(const At& at, const At& pad1, const At& pad2) {
-    if (at == pad1) return pad2;
-    if (at == pad2) return pad1;
-    return at;
+// The teleport on arrival: a player arriving on one teleporter pad is moved to the other one;
+// one arrival teleports at most once. True when `at` was a pad (and has been moved). `At` is
+// any position type with == (a cell index, a column and row).
+template <class At> constexpr bool teleport(At& at, const At& pad1, const At& pad2) {
+    if (at == pad1) {
+        at = pad2;
+        return true;
+    }
+    if (at == pad2) {
+        at = pad1;
+        return true;
+    }
+    return false;
 }
 
 // --- standing and the tile pass ---

@@ -26,5 +26,8 @@ extern const char* const score_names[8];
 
 int init_vorn();
 SDL_Surface* VORN_LoadBMP(const char* path);
+// Sets a colour key that matches no pixel of the 16-bit surface `s`: every pixel stays, and
+// SDL copies the surface on its fast keyed path instead of the slow plain one.
+void set_opaque_key(SDL_Surface* s);
 int load_newtheme();
 void freestuff();

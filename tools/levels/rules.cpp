@@ -94,9 +94,7 @@ bool Play::change(int c, int how) {
 
 void Play::arrive() {
     // One arrival teleports at most once, then a push tile may shove the player on.
-    const int to = rules::teleport(pos, level.warp1, level.warp2);
-    if (to != pos) teleports++;
-    pos = to;
+    if (rules::teleport(pos, level.warp1, level.warp2)) teleports++;
     const int pd = rules::push_move(cell[pos].tile);
     if (pd != NONE) {
         pos = neighbour(pos, pd);

@@ -87,7 +87,7 @@ struct Graph {
                 int p = nb, n = 0;
                 bool loop = true;
                 for (int guard = 0; guard < 4 * CELLS; guard++) {
-                    p = rules::teleport(p, level.warp1, level.warp2);
+                    rules::teleport(p, level.warp1, level.warp2);
                     int pd = push_dir(level.tile[p]);
                     if (pd == NONE) {
                         loop = false;
