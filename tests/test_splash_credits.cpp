@@ -181,12 +181,12 @@ TEST(CreditLines, HeadingsNamesAndCharacterSet) {
     const char* const headings[] = {
         "CODE:~", "CHARACTER DESIGN:~", "GRAPHICS:~",          "FONTS:~", "MUSIC:~",
         "SFX:~",  "LEVELS:~",           "PROJECT MANAGEMENT:~"};
-    const int heading_lines[] = {0, 3, 5, 10, 12, 15, 17, 20};
+    const int heading_lines[] = {0, 3, 5, 9, 11, 14, 16, 19};
     for (int h = 0; h < 8; h++) {
         EXPECT_TRUE(credit_is_heading(heading_lines[h])) << h;
         EXPECT_STREQ(credit_text(heading_lines[h]), headings[h]);
     }
-    EXPECT_STREQ(credit_text(11), "unknown~");
+    EXPECT_STREQ(credit_text(10), "unknown~");
     int headings_seen = 0, team_lines = 0;
     const std::string small_font = "abcdefghijklmnopqrstuvwxyz0123456789 ,.-:!+%*()";
     for (int k = 0; k < CREDIT_LINES; k++) {
@@ -204,7 +204,7 @@ TEST(CreditLines, HeadingsNamesAndCharacterSet) {
     }
     EXPECT_EQ(headings_seen, 8);
     EXPECT_GE(team_lines, 7); // every heading but FONTS credits the team
-    EXPECT_EQ(credit_text(22), nullptr);
+    EXPECT_EQ(credit_text(CREDIT_LINES), nullptr);
 }
 
 TEST_F(FrontScreen, CreditsEndings) {

@@ -12,6 +12,9 @@ enum ControlBit {
     CTRL_PAUSE = 0x40,
     CTRL_QUIT = 0x80,
 };
+// A joystick axis moves only beyond this value either way (its dead zone).
+constexpr int AXIS_DEAD_ZONE = 31000;
+
 enum ControlSlot { SLOT_UP, SLOT_DOWN, SLOT_LEFT, SLOT_RIGHT, SLOT_PAUSE, SLOT_START, SLOT_SELECT };
 
 extern int key_buttons[8];

@@ -49,4 +49,3 @@ void fps_monotonic_wait(uint32_t ms);
 void virtual_clock_start(bool paced_by_it);
 void virtual_clock_stop();
 bool virtual_clock_active();
-uint32_t virtual_clock_now();

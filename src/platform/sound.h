@@ -4,6 +4,8 @@
 
 extern Mix_Music* music[12];
 extern Mix_Chunk* sfxs[11];
+constexpr int DEFAULT_MUSIC_VOLUME = 100; // until vorn.cfg or the settings say otherwise
+constexpr int DEFAULT_SOUND_VOLUME = 80;
 extern int music_volume;
 extern int sound_volume;
 extern const char* const mus_names[12];

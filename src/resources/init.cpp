@@ -63,7 +63,7 @@ SDL_Surface* load_keyed(const char* path, KeyUse use = DRAWN_WHOLE) {
 }
 
 void release(SDL_Surface*& s) {
-    if (s) SDL_FreeSurface(s);
+    SDL_FreeSurface(s); // a null surface is fine
     s = nullptr;
 }
 

@@ -382,6 +382,6 @@ void scale_frame(int mode) {
         break;
     default:
         zoom2();
-        break; // 1 "SIMPLE", and any other mode the command line may give
+        break; // 1 "SIMPLE"
     }
 }
