@@ -232,7 +232,7 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         node.s = s;
         node.n = 0;
         node.next = 0;
-        int key[4];
+        int key[4] = {};
         for (int d = UP; d <= RIGHT; d++) {
             State c;
             if (!g->step(s, d, c)) continue;
