@@ -18,6 +18,8 @@
 #include "video/gfx.h"
 #include "video/scaling.h"
 
+#include "report.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -489,6 +491,34 @@ void BM_load_archives(benchmark::State& state) {
     state.counters["intro"] = intro;
 }
 
+// The design report of one level (tools/levels/report.h) against the whole set: a level of
+// the first world and the slowest of the set today. Designers run it on all 80 levels, which
+// should stay well under a minute.
+static void BM_level_report(benchmark::State& state) {
+    static std::vector<vornlv::Level> set;
+    if (set.empty()) {
+        for (const char* dir : {"/normal", "/classic"})
+            for (const auto& path : vornlv::list_sources(std::string(VORN_LEVEL_DIR) + dir)) {
+                vornlv::Level lv;
+                std::string err;
+                if (vornlv::load_source(path, lv, err)) set.push_back(lv);
+            }
+    }
+    const char* name = state.range(0) == 0 ? "vorn-017" : "vorn-047";
+    const vornlv::Level* lv = nullptr;
+    for (const auto& l : set)
+        if (l.name == name) lv = &l;
+    if (!lv) {
+        state.SkipWithError("the level sources are missing");
+        return;
+    }
+    state.SetLabel(name);
+    for (auto _ : state) {
+        vornlv::Report r = vornlv::make_report(*lv, set, vornlv::ReportOptions());
+        benchmark::DoNotOptimize(r.routes.routes);
+    }
+}
+
 BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<zoom2>)->Name("BM_zoom2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<Scale2X>)->Name("BM_Scale2X")->Unit(benchmark::kMicrosecond);
@@ -503,6 +533,7 @@ BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::k
 BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_fill_screen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_level_report)->ArgName("level")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- ratios --------------------------------------------------------------------------------
 

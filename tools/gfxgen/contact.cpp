@@ -10,6 +10,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "gametext.h"
 
 using namespace gfx;
 
@@ -27,38 +28,7 @@ static const Img& pic(const std::string& n) {
 
 // The three text operations of the game.
 static void text_small(Img& dst, int x, int y, const std::string& s) {
-    for (unsigned char c : s) {
-        if (c == '~') break;
-        int n = c;
-        if (c >= '0' && c <= '9')
-            n = c - '0';
-        else if (c >= 'A' && c <= 'Z')
-            n = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'z')
-            n = c - 'a' + 10;
-        else if (c == '!')
-            n = 36;
-        else if (c == ',')
-            n = 37;
-        else if (c == '.')
-            n = 38;
-        else if (c == '+')
-            n = 39;
-        else if (c == '-')
-            n = 40;
-        else if (c == '%')
-            n = 41;
-        else if (c == ':' || c == '?')
-            n = 42;
-        else if (c == '*')
-            n = 43;
-        else if (c == '(')
-            n = 48;
-        else if (c == ')')
-            n = 49;
-        if (c != ' ') dst.blit(pic("fontsmall.bmp"), n * 8, 0, 8, 8, x, y);
-        x += 8;
-    }
+    draw_text_small(dst, pic("fontsmall.bmp"), x, y, s);
 }
 static void text_cells(Img& dst, const Img& font, int s, int x, int y, const std::string& t) {
     for (unsigned char c : t) {

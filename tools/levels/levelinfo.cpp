@@ -113,18 +113,25 @@ std::vector<std::pair<int, char>> key_timeline(const Level& lv, const std::strin
 }
 
 std::string level_table(const std::vector<TableRow>& rows) {
+    bool design = false;
+    for (const auto& r : rows)
+        design = design || !r.design.routes.empty();
     std::ostringstream o;
     o << "| level | title | crumbling | double | floor | one-way (\\| / -) | push (^ v < >) | "
          "teleporters | time limit (s) | recorded moves | pushes | worst-case time left | solver "
-         "moves | states searched | dead ends |\n";
-    o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         "moves | states searched | dead ends |";
+    if (design) o << " routes | forced | slab | twin | walker |";
+    o << " idea |\n";
+    o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|";
+    if (design) o << "---|---|---|---|---|";
+    o << "---|\n";
     for (const auto& r : rows) {
         const Level& lv = r.level;
         char buf[512];
         int pct = (int)(r.record.clock.fraction * 100 + 0.5);
         std::snprintf(buf, sizeof buf,
                       "| %s | %s | %d | %d | %d | %d / %d | %d %d %d %d | %s | %d | %d | %d | %d s "
-                      "(%d%%) | %s | %llu | %llu |\n",
+                      "(%d%%) | %s | %llu | %llu |",
                       lv.name.c_str(), lv.title.c_str(), lv.count(CRUMBLE), lv.count(DOUBLE),
                       lv.count(FLOOR) - 1, lv.count(VERTICAL), lv.count(HORIZONTAL),
                       lv.count(PUSH_UP), lv.count(PUSH_DOWN), lv.count(PUSH_LEFT),
@@ -134,6 +141,17 @@ std::string level_table(const std::vector<TableRow>& rows) {
                                      : (r.solve.gave_up ? "gave up" : "none"),
                       (unsigned long long)r.solve.states, (unsigned long long)r.solve.dead_ends);
         o << buf;
+        if (design) {
+            const TableDesign& d = r.design;
+            o << " " << d.routes << " | " << d.forced << " | " << d.slab << " | " << d.twin << " | "
+              << d.walker << " |";
+        }
+        std::string idea;
+        for (char ch : lv.idea) {
+            if (ch == '|') idea += '\\';
+            idea += ch;
+        }
+        o << " " << (idea.empty() ? "-" : idea) << " |\n";
     }
     return o.str();
 }

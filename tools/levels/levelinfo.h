@@ -35,12 +35,19 @@ bool set_recorded_solution(const std::string& path, const std::string& moves, st
 // solution must be held, with its key letter.
 std::vector<std::pair<int, char>> key_timeline(const Level& lv, const std::string& moves);
 
+// Figures of the design report (report.h) as the table prints them; left empty, the table
+// has no design columns.
+struct TableDesign {
+    std::string routes, forced, slab, twin, walker;
+};
+
 struct TableRow {
     Level level;
     SolveResult solve;
     RecordCheck record;
+    TableDesign design;
 };
-// The level table in Markdown.
+// The level table in Markdown, with the design columns when the rows have them, and the idea.
 std::string level_table(const std::vector<TableRow>& rows);
 
 } // namespace vornlv

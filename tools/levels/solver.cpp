@@ -342,4 +342,168 @@ StepResult step_play(const Level& lv, const std::string& moves) {
     return r;
 }
 
+// ---- the step model as a board to explore ----------------------------------------------
+
+namespace {
+
+State to_state(const StepState& p) {
+    State s;
+    s.present.w[0] = p.present[0], s.present.w[1] = p.present[1];
+    s.dbl.w[0] = p.dbl[0], s.dbl.w[1] = p.dbl[1];
+    s.pos = p.pos;
+    return s;
+}
+
+StepState to_public(const State& s) {
+    StepState p;
+    p.present[0] = s.present.w[0], p.present[1] = s.present.w[1];
+    p.dbl[0] = s.dbl.w[0], p.dbl[1] = s.dbl.w[1];
+    p.pos = s.pos;
+    return p;
+}
+
+} // namespace
+
+size_t StepStateHash::operator()(const StepState& s) const {
+    return StateHash()(to_state(s));
+}
+
+struct StepModel::Impl {
+    Level level;
+    Graph g;
+    std::string error;
+    bool ok = false;
+    std::unordered_set<State, StateHash> dead; // proven unwinnable
+    std::unordered_set<State, StateHash> live; // on a winning route
+    uint64_t searched = 0;
+    std::vector<int> scratch;
+    std::vector<uint8_t> seen = std::vector<uint8_t>(CELLS);
+};
+
+StepModel::StepModel(const Level& lv) : impl_(std::make_unique<Impl>()) {
+    impl_->level = lv;
+    impl_->ok = impl_->g.build(impl_->level, impl_->error);
+}
+
+StepModel::~StepModel() = default;
+
+bool StepModel::ok() const {
+    return impl_->ok;
+}
+
+const std::string& StepModel::error() const {
+    return impl_->error;
+}
+
+StepState StepModel::start() const {
+    State s;
+    s.pos = impl_->level.start_cell;
+    for (size_t k = 0; k < impl_->g.counted.size(); k++) {
+        s.present.set((int)k);
+        if (impl_->level.tile[impl_->g.counted[k]] == DOUBLE) s.dbl.set((int)k);
+    }
+    return to_public(s);
+}
+
+StepOutcome StepModel::play(const StepState& s, int dir, StepState& out, int* pushes) const {
+    if (dir < UP || dir > RIGHT || impl_->g.dest[s.pos][dir] < 0) return STEP_REFUSED;
+    State n;
+    if (!impl_->g.step(to_state(s), dir, n, pushes)) return STEP_FELL;
+    out = to_public(n);
+    return STEP_MOVED;
+}
+
+bool StepModel::hopeless(const StepState& s) const {
+    return impl_->g.hopeless(to_state(s), impl_->scratch, impl_->seen);
+}
+
+int StepModel::known(const StepState& p) const {
+    State s = to_state(p);
+    if (s.present.none() || impl_->live.count(s)) return 1;
+    return impl_->dead.count(s) ? 0 : -1;
+}
+
+void StepModel::note_winnable(const StepState& s) {
+    impl_->live.insert(to_state(s));
+}
+
+uint64_t StepModel::states_searched() const {
+    return impl_->searched;
+}
+
+int StepModel::winnable(const StepState& from, uint64_t max_states) {
+    Impl& m = *impl_;
+    State root = to_state(from);
+    if (root.present.none() || m.live.count(root)) return 1;
+    if (m.dead.count(root)) return 0;
+    // The solver's search from `from`, with the answers of earlier searches.
+    struct Frame {
+        State s;
+        int dirs[4];
+        int n = 0, next = 0;
+    };
+    auto expand = [&](const State& s, Frame& f) {
+        f.s = s;
+        f.n = f.next = 0;
+        int key[4];
+        for (int d = UP; d <= RIGHT; d++) {
+            State c;
+            if (!m.g.step(s, d, c)) continue;
+            int k = (m.g.bit[c.pos] >= 0 ? 0 : 8) + m.g.exits(c, c.pos);
+            int i = f.n++;
+            while (i > 0 && key[i - 1] > k) {
+                key[i] = key[i - 1];
+                f.dirs[i] = f.dirs[i - 1];
+                i--;
+            }
+            key[i] = k;
+            f.dirs[i] = d;
+        }
+    };
+    std::unordered_set<State, StateHash> visited;
+    std::vector<Frame> path;
+    visited.insert(root);
+    uint64_t states = 1;
+    m.searched++;
+    if (m.g.hopeless(root, m.scratch, m.seen)) {
+        m.dead.insert(root);
+        return 0;
+    }
+    Frame first;
+    expand(root, first);
+    path.push_back(first);
+    bool found = false;
+    while (!path.empty()) {
+        Frame& top = path.back();
+        if (top.next == top.n) {
+            path.pop_back();
+            continue;
+        }
+        int d = top.dirs[top.next++];
+        State c;
+        m.g.step(top.s, d, c);
+        if (c.present.none() || m.live.count(c)) {
+            found = true;
+            break;
+        }
+        if (m.dead.count(c) || !visited.insert(c).second) continue;
+        states++;
+        m.searched++;
+        if (states > max_states) return -1;
+        if (m.g.hopeless(c, m.scratch, m.seen)) continue;
+        Frame child;
+        expand(c, child);
+        if (child.n == 0) continue;
+        path.push_back(child);
+    }
+    if (found) {
+        for (const Frame& f : path)
+            m.live.insert(f.s);
+        return 1;
+    }
+    for (const State& s : visited)
+        m.dead.insert(s);
+    return 0;
+}
+
 } // namespace vornlv

@@ -7,6 +7,7 @@
 #include "level.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vornlv {
@@ -39,5 +40,57 @@ struct StepResult {
     int pushes = 0;
 };
 StepResult step_play(const Level& lv, const std::string& moves);
+
+// The step model as a board to explore move by move, for tools that look at more than one
+// solution (the design report). A state is what the solver searches: the player's cell, the
+// crumbling tiles still standing and the double tiles still double (bit k is the k-th
+// crumbling or double tile in row-major order).
+struct StepState {
+    uint64_t present[2] = {0, 0};
+    uint64_t dbl[2] = {0, 0};
+    int pos = 0;
+    bool operator==(const StepState& o) const {
+        return pos == o.pos && present[0] == o.present[0] && present[1] == o.present[1] &&
+               dbl[0] == o.dbl[0] && dbl[1] == o.dbl[1];
+    }
+};
+struct StepStateHash {
+    size_t operator()(const StepState& s) const;
+};
+
+enum StepOutcome {
+    STEP_REFUSED = 0, // the move is not accepted (or its pushes would never end)
+    STEP_FELL = 1,    // the player comes to rest over a hole
+    STEP_MOVED = 2,   // the player stands again
+};
+
+class StepModel {
+  public:
+    explicit StepModel(const Level& lv);
+    ~StepModel();
+    StepModel(const StepModel&) = delete;
+    StepModel& operator=(const StepModel&) = delete;
+
+    bool ok() const; // false for a level the solver cannot handle
+    const std::string& error() const;
+    StepState start() const;
+    // Plays move `dir` from s; `out` and `pushes` are set when the player stands again.
+    StepOutcome play(const StepState& s, int dir, StepState& out, int* pushes = nullptr) const;
+    bool won(const StepState& s) const { return !(s.present[0] | s.present[1]); }
+    // The solver's cut: true when s can be proven hopeless without searching.
+    bool hopeless(const StepState& s) const;
+    // Can the level still be won from s? 1 yes, 0 no, -1 not known (the search expanded
+    // max_states states). Answers are remembered between calls.
+    int winnable(const StepState& s, uint64_t max_states = 2000000);
+    // What earlier searches found about s without searching: 1 winnable, 0 lost, -1 not known.
+    int known(const StepState& s) const;
+    // Tells the model that s lies on a winning route (what winnable() would find).
+    void note_winnable(const StepState& s);
+    uint64_t states_searched() const; // states expanded by winnable() so far
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace vornlv

@@ -1,12 +1,15 @@
 // vorntable: the level table for the docs.
 //
-//   vorntable [--update FILE] SOURCE_OR_DIR...
+//   vorntable [--update FILE] [--no-report] SOURCE_OR_DIR...
 //
 // Solves every level, checks its recorded solution and prints a Markdown table: tiles per
-// kind, time limit, the recorded solution and the clock it leaves, and the solver's effort.
+// kind, time limit, the recorded solution and the clock it leaves, the solver's effort, the
+// design report's figures (routes, forced moves, slab, the twin among the levels given, the
+// random walker; left out with --no-report) and the level's idea.
 // With --update the table replaces the part of FILE between the lines
 // "<!-- level-table:begin -->" and "<!-- level-table:end -->".
 #include "levelinfo.h"
+#include "report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,10 +19,15 @@ using namespace vornlv;
 
 int main(int argc, char** argv) {
     std::string update;
+    bool report = true;
     std::vector<std::vector<std::string>> groups;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--update") && i + 1 < argc) {
             update = argv[++i];
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--no-report")) {
+            report = false;
             continue;
         }
         struct stat st;
@@ -29,20 +37,48 @@ int main(int argc, char** argv) {
             groups.push_back({argv[i]});
     }
     if (groups.empty()) {
-        std::fprintf(stderr, "usage: %s [--update FILE] SOURCE_OR_DIR...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--update FILE] [--no-report] SOURCE_OR_DIR...\n", argv[0]);
         return 2;
     }
     std::string table;
     int bad = 0;
-    for (const auto& g : groups) {
-        std::vector<TableRow> rows;
-        for (const auto& path : g) {
-            TableRow row;
+    std::vector<std::vector<Level>> levels(groups.size());
+    std::vector<Level> all; // the outlines the twins are looked for among
+    for (size_t k = 0; k < groups.size(); k++) {
+        for (const auto& path : groups[k]) {
+            Level lv;
             std::string err;
-            if (!load_source(path, row.level, err)) {
+            if (!load_source(path, lv, err)) {
                 std::fprintf(stderr, "%s\n", err.c_str());
                 bad++;
                 continue;
+            }
+            levels[k].push_back(lv);
+            all.push_back(lv);
+        }
+    }
+    for (const auto& g : levels) {
+        std::vector<TableRow> rows;
+        for (const Level& lv : g) {
+            TableRow row;
+            row.level = lv;
+            if (report) {
+                Report r = make_report(lv, all, ReportOptions());
+                char buf[64];
+                row.design.routes = (r.routes.capped || r.routes.limited ? ">=" : "") +
+                                    std::to_string(r.routes.routes);
+                if (r.choices.ok) {
+                    std::snprintf(buf, sizeof buf, "%.0f%%", r.choices.forced_share() * 100);
+                    row.design.forced = buf;
+                } else {
+                    row.design.forced = "-";
+                }
+                std::snprintf(buf, sizeof buf, "%.0f%%", r.slab.share() * 100);
+                row.design.slab = buf;
+                std::snprintf(buf, sizeof buf, " (%.0f%%)", r.twin.overlap * 100);
+                row.design.twin = r.twin.name.empty() ? "-" : r.twin.name + buf;
+                std::snprintf(buf, sizeof buf, "%.1f%%", r.walker.share() * 100);
+                row.design.walker = buf;
             }
             row.solve = solve(row.level);
             row.record = check_recorded(row.level);

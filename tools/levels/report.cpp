@@ -1,0 +1,439 @@
+// Vorn level tools: the design report.
+#include "report.h"
+#include "levelinfo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vornlv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Walks every path of states from a state that never comes back to a state on it, and folds
+// what it finds: the number of winning paths (routes), or the length of the longest path
+// (how long a lost position can still be played). A state's answer is remembered only when
+// its walk met no state of the current path, because only then does the answer not depend on
+// how the state was reached.
+class PathWalk {
+  public:
+    enum Mode { COUNT_WINS, LONGEST };
+    PathWalk(StepModel& m, const Level& lv, Mode mode, uint64_t cap)
+        : m_(m), lv_(lv), mode_(mode), cap_(cap) {}
+
+    // Starts a new walk with its own limits (the remembered answers stay).
+    uint64_t run(const StepState& s, uint64_t max_states, double seconds) {
+        budget_ = expanded_ + max_states;
+        deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(seconds));
+        stopped_ = false;
+        bool hit = false;
+        return walk(s, hit, 0);
+    }
+    bool stopped() const { return stopped_; } // a limit was hit: the answer is a bound
+    bool capped() const { return capped_; }   // the count reached the cap
+    uint64_t expanded() const { return expanded_; }
+
+  private:
+    static constexpr int MAX_DEPTH = 4000;
+
+    uint64_t walk(const StepState& s, bool& hit, int depth) {
+        auto known = memo_.find(s);
+        if (known != memo_.end()) return known->second;
+        if (mode_ == COUNT_WINS && m_.hopeless(s)) {
+            memo_.emplace(s, 0);
+            return 0;
+        }
+        if (stopped_) return 0;
+        expanded_++;
+        if (expanded_ > budget_ || depth > MAX_DEPTH || Clock::now() > deadline_) {
+            stopped_ = true;
+            return 0;
+        }
+        on_path_.insert(s);
+        uint64_t value = 0;
+        bool met = false;
+        // The solver's order: onto crumbling tiles first, the tightest corner first, so that
+        // winning routes turn up early.
+        StepState next[4];
+        int key[4], n = 0;
+        for (int d = UP; d <= RIGHT; d++) {
+            StepState c;
+            if (m_.play(s, d, c) != STEP_MOVED) continue;
+            int k = (lv_.tile[c.pos] == CRUMBLE || lv_.tile[c.pos] == DOUBLE ? 0 : 8) + ways_on(c);
+            if (mode_ == COUNT_WINS) {
+                int known = m_.known(c);
+                if (known == 0) continue; // proven lost
+                if (known == 1) k -= 100; // on a known winning route: follow it first
+            }
+            int i = n++;
+            while (i > 0 && key[i - 1] > k) {
+                key[i] = key[i - 1];
+                next[i] = next[i - 1];
+                i--;
+            }
+            key[i] = k;
+            next[i] = c;
+        }
+        for (int i = 0; i < n && !stopped_ && !capped_; i++) {
+            const StepState& c = next[i];
+            if (m_.won(c)) {
+                if (mode_ == COUNT_WINS) value++;
+            } else if (on_path_.count(c)) {
+                met = true;
+            } else {
+                uint64_t v = walk(c, met, depth + 1);
+                if (mode_ == COUNT_WINS)
+                    value = std::min(value + v, cap_);
+                else
+                    value = std::max(value, v + 1);
+            }
+            if (mode_ == COUNT_WINS && value >= cap_) capped_ = true;
+        }
+        on_path_.erase(s);
+        if (mode_ == COUNT_WINS && value > 0) m_.note_winnable(s);
+        if (!met && !stopped_ && !capped_) memo_.emplace(s, value);
+        hit = hit || met;
+        return value;
+    }
+
+    int ways_on(const StepState& s) const {
+        int n = 0;
+        StepState c;
+        for (int d = UP; d <= RIGHT; d++)
+            if (m_.play(s, d, c) == STEP_MOVED) n++;
+        return n;
+    }
+
+    StepModel& m_;
+    const Level& lv_;
+    Mode mode_;
+    uint64_t cap_;
+    uint64_t budget_ = 0, expanded_ = 0;
+    Clock::time_point deadline_;
+    bool stopped_ = false, capped_ = false;
+    std::unordered_map<StepState, uint64_t, StepStateHash> memo_;
+    std::unordered_set<StepState, StepStateHash> on_path_;
+};
+
+uint32_t mirror_bits(uint32_t row) {
+    uint32_t out = 0;
+    for (int c = 0; c < BOARD_COLS; c++)
+        if (row >> c & 1) out |= 1u << (BOARD_COLS - 1 - c);
+    return out;
+}
+
+int popcount64(uint64_t v) {
+    return __builtin_popcountll(v);
+}
+
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char ch : s) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string routes_text(const RouteCount& r) {
+    std::string t = (r.capped || r.limited ? ">=" : "") + std::to_string(r.routes);
+    return t;
+}
+
+} // namespace
+
+RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds) {
+    StepModel m(lv);
+    return count_routes(m, lv, cap, max_states, seconds);
+}
+
+RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t max_states,
+                        double seconds) {
+    RouteCount rc;
+    if (!m.ok()) return rc;
+    StepState s = m.start();
+    if (m.won(s)) {
+        rc.routes = 1; // nothing to clear: the empty route
+        return rc;
+    }
+    PathWalk w(m, lv, PathWalk::COUNT_WINS, cap);
+    rc.routes = w.run(s, max_states, seconds);
+    rc.capped = w.capped();
+    rc.limited = w.stopped();
+    rc.states = w.expanded();
+    return rc;
+}
+
+int RouteChoices::fails_latest() const {
+    return trap_moves.empty() ? -1 : *std::max_element(trap_moves.begin(), trap_moves.end());
+}
+
+int RouteChoices::fails_earliest() const {
+    return trap_moves.empty() ? -1 : *std::min_element(trap_moves.begin(), trap_moves.end());
+}
+
+RouteChoices route_choices(const Level& lv, uint64_t max_states, uint64_t trap_states) {
+    StepModel m(lv);
+    return route_choices(m, lv, max_states, trap_states);
+}
+
+RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
+                           uint64_t trap_states) {
+    RouteChoices rc;
+    if (!m.ok()) {
+        rc.error = m.error();
+        return rc;
+    }
+    std::string moves = lv.solution;
+    if (!step_play(lv, moves).won) {
+        rc.error = moves.empty() ? "no recorded route" : "the recorded route does not win";
+        return rc;
+    }
+    {
+        StepState s = m.start();
+        for (char ch : moves) {
+            m.note_winnable(s);
+            m.play(s, char_dir(ch), s);
+        }
+    }
+    PathWalk longest(m, lv, PathWalk::LONGEST, 0);
+    StepState s = m.start();
+    for (char ch : moves) {
+        int taken = char_dir(ch);
+        int good = 0;
+        for (int d = UP; d <= RIGHT; d++) {
+            StepState c;
+            if (m.play(s, d, c) != STEP_MOVED) continue;
+            int w = d == taken || m.won(c) ? 1 : m.winnable(c, max_states);
+            if (w != 0) {
+                good++;
+                if (w < 0) rc.unknown++;
+                continue;
+            }
+            uint64_t later = longest.run(c, trap_states, 60.0);
+            if (longest.stopped()) rc.trap_limited = true;
+            rc.trap_moves.push_back((int)later);
+            rc.trap_turns.push_back("move " + std::to_string(rc.stands + 1) + ": " + dir_char(d) +
+                                    " instead of " + dir_char(taken));
+        }
+        if (good == 1) rc.forced++;
+        rc.stands++;
+        m.play(s, taken, s);
+    }
+    rc.ok = true;
+    return rc;
+}
+
+Slab slab(const Level& lv) {
+    Slab sl;
+    auto tile = [&](int r, int c) { return lv.tile[cell_index(r, c)] != HOLE; };
+    for (int r = 1; r <= BOARD_ROWS; r++) {
+        for (int c = 1; c <= BOARD_COLS; c++) {
+            if (!tile(r, c)) continue;
+            sl.tiles++;
+            bool in = false;
+            for (int dr = -1; dr <= 0 && !in; dr++)
+                for (int dc = -1; dc <= 0 && !in; dc++)
+                    in = tile(r + dr, c + dc) && tile(r + dr + 1, c + dc) &&
+                         tile(r + dr, c + dc + 1) && tile(r + dr + 1, c + dc + 1);
+            if (in) sl.in_slab++;
+        }
+    }
+    return sl;
+}
+
+Outline outline(const Level& lv) {
+    Outline o;
+    for (int r = 1; r <= BOARD_ROWS; r++)
+        for (int c = 1; c <= BOARD_COLS; c++)
+            if (lv.tile[cell_index(r, c)] != HOLE) {
+                o.row[r - 1] |= 1u << (c - 1);
+                o.cells++;
+            }
+    return o;
+}
+
+double outline_overlap(const Outline& a, const Outline& b) {
+    if (a.cells == 0 || b.cells == 0) return 0;
+    int best = 0;
+    for (int mirror = 0; mirror < 4; mirror++) {
+        uint32_t rows[BOARD_ROWS];
+        for (int r = 0; r < BOARD_ROWS; r++) {
+            uint32_t v = b.row[mirror & 2 ? BOARD_ROWS - 1 - r : r];
+            rows[r] = mirror & 1 ? mirror_bits(v) : v;
+        }
+        for (int dy = -(BOARD_ROWS - 1); dy <= BOARD_ROWS - 1; dy++) {
+            for (int dx = -(BOARD_COLS - 1); dx <= BOARD_COLS - 1; dx++) {
+                int common = 0;
+                for (int r = std::max(0, dy); r < std::min(BOARD_ROWS, BOARD_ROWS + dy); r++) {
+                    uint64_t v = rows[r - dy];
+                    v = dx >= 0 ? v << dx : v >> -dx;
+                    common += popcount64(a.row[r] & v);
+                }
+                best = std::max(best, common);
+            }
+        }
+    }
+    // The Jaccard index grows with the common cells, so the best shift has the most of them.
+    return (double)best / (a.cells + b.cells - best);
+}
+
+Twin find_twin(const Level& lv, const std::vector<Level>& set) {
+    Twin t;
+    Outline mine = outline(lv);
+    for (const Level& other : set) {
+        if (other.name == lv.name) continue;
+        double o = outline_overlap(mine, outline(other));
+        if (t.name.empty() || o > t.overlap) {
+            t.name = other.name;
+            t.overlap = o;
+        }
+    }
+    return t;
+}
+
+Walker random_walker(const Level& lv, int tries, uint32_t seed) {
+    Walker w;
+    StepModel m(lv);
+    if (!m.ok()) return w;
+    std::mt19937 rng(seed);
+    for (int t = 0; t < tries; t++) {
+        StepState s = m.start();
+        int moves = 0, pushes = 0;
+        bool won = m.won(s);
+        while (!won) {
+            StepState next[4];
+            int push[4], n = 0;
+            for (int d = UP; d <= RIGHT; d++)
+                if (m.play(s, d, next[n], &push[n]) == STEP_MOVED) n++;
+            if (n == 0) break;
+            int k = (int)(rng() % (uint32_t)n);
+            s = next[k];
+            moves++;
+            pushes += push[k];
+            if (clock_check(lv, moves, pushes).worst_left <= 0) break; // time up
+            won = m.won(s);
+        }
+        w.tries++;
+        if (won) w.wins++;
+    }
+    return w;
+}
+
+Report make_report(const Level& lv, const std::vector<Level>& set, const ReportOptions& opt) {
+    auto t0 = Clock::now();
+    Report r;
+    r.level = lv;
+    StepModel m(lv);
+    auto t1 = Clock::now();
+    r.choices = route_choices(m, lv, opt.max_states, opt.trap_states);
+    if (!r.choices.ok && m.ok()) {
+        // No recorded route that wins (a level in the making): the solver's route instead.
+        SolveOptions so;
+        so.max_seconds = opt.seconds;
+        SolveResult sr = solve(lv, so);
+        if (sr.solved) {
+            Level with = lv;
+            with.solution = sr.solution;
+            r.choices = route_choices(m, with, opt.max_states, opt.trap_states);
+            r.choices.solver_route = true;
+        }
+    }
+    auto t2 = Clock::now();
+    r.routes = count_routes(m, lv, opt.route_cap, opt.route_states, opt.seconds);
+    auto t3 = Clock::now();
+    r.slab = slab(lv);
+    r.twin = find_twin(lv, set);
+    r.walker = random_walker(lv, opt.walkers, opt.seed);
+    auto t4 = Clock::now();
+    r.choice_seconds = std::chrono::duration<double>(t2 - t1).count();
+    r.route_seconds = std::chrono::duration<double>(t3 - t2).count();
+    r.walker_seconds = std::chrono::duration<double>(t4 - t3).count();
+    r.record = check_recorded(lv);
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return r;
+}
+
+std::string report_block(const Report& r) {
+    const Level& lv = r.level;
+    std::string o;
+    char buf[512];
+    auto line = [&](const char* fmt, auto... args) {
+        std::snprintf(buf, sizeof buf, fmt, args...);
+        o += buf;
+    };
+    line("%s  %s\n", lv.name.c_str(), lv.title.c_str());
+    line("  routes  %s%s\n", routes_text(r.routes).c_str(),
+         r.routes.capped    ? " (the cap)"
+         : r.routes.limited ? " (stopped by the state or time limit: at least this many)"
+                            : "");
+    const RouteChoices& c = r.choices;
+    if (!c.ok) {
+        line("  forced  - (%s)\n  traps   -\n", c.error.c_str());
+    } else {
+        line("  forced  %d of %d moves (%.0f%%)", c.forced, c.stands, c.forced_share() * 100);
+        if (c.solver_route) o += " along the solver's route (no recorded route wins)";
+        if (c.unknown) line(", %d alternatives undecided", c.unknown);
+        o += "\n";
+        if (c.traps() == 1)
+            line("  traps   1 wrong turn into a dead end, failing %s%d moves later\n",
+                 c.trap_limited ? ">=" : "", c.fails_latest());
+        else if (c.traps() > 1)
+            line("  traps   %d wrong turns into dead ends, failing %d to %s%d moves later\n",
+                 c.traps(), c.fails_earliest(), c.trap_limited ? ">=" : "", c.fails_latest());
+        else
+            line("  traps   none\n");
+        if (c.traps() > 1 || (c.traps() == 1 && c.fails_latest() > 0)) {
+            size_t k =
+                std::max_element(c.trap_moves.begin(), c.trap_moves.end()) - c.trap_moves.begin();
+            line("          the latest to fail: %s\n", c.trap_turns[k].c_str());
+        }
+    }
+    line("  slab    %.0f%% of %d tiles\n", r.slab.share() * 100, r.slab.tiles);
+    if (r.twin.name.empty())
+        line("  twin    -\n");
+    else
+        line("  twin    %s (%.0f%%)\n", r.twin.name.c_str(), r.twin.overlap * 100);
+    line("  walker  %.1f%% (%d of %d)\n", r.walker.share() * 100, r.walker.wins, r.walker.tries);
+    if (r.record.moves > 0)
+        line("  clock   %d s of %d s left (%.0f%%)\n", r.record.clock.worst_left,
+             r.record.clock.limit, r.record.clock.fraction * 100);
+    else
+        line("  clock   - (%s)\n", r.record.summary.c_str());
+    line("  idea    %s\n", lv.idea.empty() ? "-" : lv.idea.c_str());
+    return o;
+}
+
+std::string report_csv_header() {
+    return "level,title,routes,routes_at_cap,routes_limited,moves,forced,forced_pct,undecided,"
+           "traps,fails_earliest,fails_latest,fails_latest_bound,slab_pct,tiles,twin,twin_pct,"
+           "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,idea\n";
+}
+
+std::string report_csv_row(const Report& r) {
+    const RouteChoices& c = r.choices;
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "%llu,%d,%d,%d,%d,%.1f,%d,%d,%d,%d,%d,%.1f,%d,%s,%.1f,%d,%d,%.2f,",
+                  (unsigned long long)r.routes.routes, r.routes.capped ? 1 : 0,
+                  r.routes.limited ? 1 : 0, c.stands, c.forced, c.forced_share() * 100, c.unknown,
+                  c.traps(), c.fails_earliest(), c.fails_latest(), c.trap_limited ? 1 : 0,
+                  r.slab.share() * 100, r.slab.tiles, csv_field(r.twin.name).c_str(),
+                  r.twin.overlap * 100, r.walker.wins, r.walker.tries, r.walker.share() * 100);
+    std::string out = csv_field(r.level.name) + "," + csv_field(r.level.title) + "," + buf;
+    if (r.record.moves > 0)
+        std::snprintf(buf, sizeof buf, "%d,%d,%.1f,", r.record.clock.worst_left,
+                      r.record.clock.limit, r.record.clock.fraction * 100);
+    else
+        std::snprintf(buf, sizeof buf, ",%d,,", r.level.time_limit());
+    return out + buf + csv_field(r.level.idea) + "\n";
+}
+
+} // namespace vornlv
