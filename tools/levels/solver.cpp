@@ -445,7 +445,7 @@ int StepModel::winnable(const StepState& from, uint64_t max_states) {
     auto expand = [&](const State& s, Frame& f) {
         f.s = s;
         f.n = f.next = 0;
-        int key[4];
+        int key[4] = {};
         for (int d = UP; d <= RIGHT; d++) {
             State c;
             if (!m.g.step(s, d, c)) continue;
