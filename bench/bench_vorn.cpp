@@ -319,6 +319,43 @@ template <void (*Filter)()> void BM_filter(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
+// Presentation of a frame of play on a 32-bit display (the usual desktop): the 16-bit `screen`
+// into a 32-bit surface of the window's size, converted in the same pass. Mode 0 is the plain
+// conversion at 320 x 240, modes 1-5 the fused 2x filters at 640 x 480.
+void BM_present(benchmark::State& state) {
+    ensure_world();
+    draw_play_frame();
+    const int mode = static_cast<int>(state.range(0));
+    const int w = mode ? 640 : 320, h = mode ? 480 : 240;
+    SDL_Surface* window = SDL_CreateRGBSurface(0, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* display = fscreen;
+    if (mode) fscreen = window;
+    for (auto _ : state) {
+        if (mode)
+            scale_frame(mode);
+        else
+            convert_frame(screen, window);
+        benchmark::DoNotOptimize(window->pixels);
+        benchmark::ClobberMemory();
+    }
+    save_frame(window, "BM_present_" + std::to_string(mode));
+    fscreen = display;
+    SDL_FreeSurface(window);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
+}
+
+// The physical floor of writing a frame: filling 640 x 480 x 16 bits, nothing read.
+void BM_memset_frame(benchmark::State& state) {
+    std::vector<uint8_t> dst(kFrameBytes);
+    int v = 0;
+    for (auto _ : state) {
+        std::memset(dst.data(), v++ & 0xFF, kFrameBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
 // Scale2X's worst case for branches: random pixels from four colours.
 void BM_Scale2X_noise(benchmark::State& state) {
     ensure_world();
@@ -520,12 +557,14 @@ static void BM_level_report(benchmark::State& state) {
 }
 
 BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_memset_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<zoom2>)->Name("BM_zoom2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<Scale2X>)->Name("BM_Scale2X")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scale2X_noise)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<Bilinear2>)->Name("BM_Bilinear2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<Scanline2x>)->Name("BM_Scanline2x")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<antiAlias2>)->Name("BM_antiAlias2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_present)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame_board)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -558,21 +597,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void print_ratios() const {
         auto base = times_.find("BM_memcpy_frame");
         if (base == times_.end() || base->second <= 0) return;
+        auto floor = times_.find("BM_memset_frame");
+        const double fill = floor != times_.end() ? floor->second : 0;
+        // Goals as multiples of the frame copy, and for the presentation at 2x as a multiple
+        // of its filter writing 16-bit pixels.
         static const std::map<std::string, double> goals = {
             {"BM_zoom2", 1.0},         {"BM_Scanline2x", 1.0}, {"BM_Scale2X", 3.2},
             {"BM_Scale2X_noise", 3.2}, {"BM_Bilinear2", 5.0},  {"BM_antiAlias2", 5.0},
-            {"BM_play_frame", 6.0}};
-        std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us):\n",
-                    base->second * 1e6);
-        std::printf("%-24s %10s %8s %6s\n", "benchmark", "time us", "ratio", "goal");
+            {"BM_play_frame", 6.0},    {"BM_present/0", 1.0}};
+        static const char* const filter_of_mode[6] = {
+            nullptr, "BM_zoom2", "BM_Scale2X", "BM_Bilinear2", "BM_Scanline2x", "BM_antiAlias2"};
+        std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us) and of "
+                    "BM_memset_frame (%.2f us):\n",
+                    base->second * 1e6, fill * 1e6);
+        std::printf("%-24s %10s %8s %8s   %s\n", "benchmark", "time us", "x copy", "x fill",
+                    "goal");
         for (const std::string& name : order_) {
             const double t = times_.at(name);
+            char goal[64] = "";
             auto g = goals.find(name);
-            char goal[32] = "";
             if (g != goals.end())
-                std::snprintf(goal, sizeof goal, "%4.1f %s", g->second,
+                std::snprintf(goal, sizeof goal, "%4.1f x copy %s", g->second,
                               t / base->second <= g->second ? "ok" : "OVER");
-            std::printf("%-24s %10.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second, goal);
+            if (name.rfind("BM_present/", 0) == 0) {
+                const int mode = std::atoi(name.c_str() + 11);
+                auto f = mode >= 1 && mode <= 5 ? times_.find(filter_of_mode[mode]) : times_.end();
+                if (f != times_.end() && f->second > 0)
+                    std::snprintf(goal, sizeof goal, "%4.2f x %s, goal 1.5 %s", t / f->second,
+                                  filter_of_mode[mode], t / f->second <= 1.5 ? "ok" : "OVER");
+            }
+            std::printf("%-24s %10.2f %8.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second,
+                        fill > 0 ? t / fill : 0.0, goal);
         }
     }
 
@@ -586,6 +641,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The world is set up first: its context entries ("pictures", "level") must exist before
+    // the library writes the context block of the console and JSON output.
+    ensure_world();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();

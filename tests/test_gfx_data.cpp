@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -283,6 +284,97 @@ TEST_F(GfxData, FontCellsFollowTheirLayouts) {
             EXPECT_GE(f.p.colours(0, f.s * (c - 32), f.s, f.s), 3) << "fill, outline and shadow";
         }
         EXPECT_FALSE(f.p.same_cells(0, f.s * ('O' - 32), 0, f.s * ('0' - 32), f.s));
+    }
+}
+
+// Every text line the menu, settings, controls, password, name-entry and high-score screens
+// print over the title picture, as a box wide enough for the longest text of that place.
+struct TextBox {
+    const char* what;
+    int x, y, w, h;
+};
+const TextBox TITLE_TEXTS[] = {
+    {"menu entries and their cursor", 64, 100, 192, 112},
+    {"settings heading", 96, 112, 128, 16},
+    {"settings lines and cursor", 12, 134, 296, 80},
+    {"controls lines and cursor", 64, 134, 244, 94},
+    {"controls prompt", 8, 232, 296, 8},
+    {"password heading", 96, 128, 128, 16},
+    {"password cursor", 128, 176, 80, 16},
+    {"password verdict", 64, 190, 208, 16},
+    {"returning to menu", 76, 210, 168, 8},
+    {"new high score", 64, 128, 208, 16},
+    {"the score", 80, 152, 160, 16},
+    {"enter name", 80, 176, 160, 16},
+    {"name and its cursor", 112, 200, 112, 32},
+    {"high-score heading", 80, 118, 160, 16},
+    {"high-score table", 80, 140, 176, 68},
+};
+
+double luma565(uint16_t v) {
+    return 0.299 * ((v >> 11) * 255 / 31) + 0.587 * (((v >> 5) & 63) * 255 / 63) +
+           0.114 * ((v & 31) * 255 / 31);
+}
+
+TEST_F(GfxData, TextsOnTheTitlePictureSitOnCleanPanel) {
+    for (const char* name : {"vorn-title.bmp", "vorn-title2.bmp", "vorn-title3.bmp"}) {
+        Pic t(name);
+        ASSERT_NE(t.s, nullptr) << name;
+        for (const TextBox& b : TITLE_TEXTS) {
+            SCOPED_TRACE(std::string(name) + ": " + b.what);
+            // Clean: no frame line, star or tile edge inside the box, only a quiet panel of a
+            // few close, dark colours.
+            double lo = 1e9, hi = -1;
+            for (int y = b.y; y < b.y + b.h; ++y)
+                for (int x = b.x; x < b.x + b.w; ++x) {
+                    double l = luma565(t.at(x, y));
+                    lo = std::min(lo, l);
+                    hi = std::max(hi, l);
+                }
+            EXPECT_EQ(t.keyed(b.x, b.y, b.w, b.h), 0);
+            EXPECT_LE(t.colours(b.x, b.y, b.w, b.h), 3);
+            EXPECT_LE(hi - lo, 12.0) << "luminance " << lo << " to " << hi;
+            EXPECT_LE(hi, 60.0) << "too bright behind light text";
+        }
+    }
+}
+
+// The ink rows (any non-key pixel) of one cell of a column font.
+void ink_rows(const Pic& font, int cell, int c, int& first, int& last) {
+    first = cell, last = -1;
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x)
+            if (font.at(x, (c - 32) * cell + y) != KEY) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+}
+
+TEST_F(GfxData, CursorDotsAreVisibleAndClearTheLineBelow) {
+    Pic small("fontsmall.bmp"), medium("fontmedium.bmp");
+    ASSERT_TRUE(small.s && medium.s);
+    // The small font's period (cell 38) is the settings and controls cursor: at least a 3 x 3
+    // dot of light pixels, still sitting in the lower half of its cell like a period.
+    int light = 0, top = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint16_t v = small.at(38 * 8 + x, y);
+            if (v != KEY && luma565(v) > 120) {
+                ++light;
+                top = std::min(top, y);
+            }
+        }
+    EXPECT_GE(light, 9);
+    EXPECT_GE(top, 3);
+    // The password cursor (a medium period at y 176) must not touch the verdict line printed
+    // at y 190: a free row between the period's lowest pixel and any verdict character.
+    int dot_first, dot_last;
+    ink_rows(medium, 16, '.', dot_first, dot_last);
+    ASSERT_GE(dot_last, 0) << "the period has ink";
+    for (char c : std::string("LEVEL0123456789NOTVALIDCHEATER!INDEEDHWIP")) {
+        int first, last;
+        ink_rows(medium, 16, c, first, last);
+        EXPECT_LT(176 + dot_last + 1, 190 + first) << "verdict character " << c;
     }
 }
 

@@ -143,6 +143,8 @@ TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
         EXPECT_LT(std::abs(pcm.front()), 100);
         EXPECT_LT(std::abs(pcm.back()), 100);
         EXPECT_LT(level(pcm, 0, 22).peak, all.peak * 0.5);
+        // a soft attack: nothing reaches half the peak in the first 3 ms
+        EXPECT_LT(level(pcm, 0, 66).peak, all.peak * 0.5);
         if (s == "walk.wav") {
             walk_peak = all.peak;
         } else {
@@ -205,6 +207,12 @@ TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
                     }
                 }
         EXPECT_GT(notes, 40 * (int)m.patterns.size()) << "patterns this empty are not music";
+        // the title names the tune ("vorn game1"), not just the game
+        std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
+        EXPECT_EQ(m.title.rfind("vorn ", 0), 0u) << m.title;
+        EXPECT_GT(m.title.size(), 5u) << m.title;
+        if (stem.rfind("game", 0) == 0 || stem == "menu" || stem == "intro")
+            EXPECT_EQ(m.title, "vorn " + stem);
         modfile::PlayTime t = modfile::play_time(m);
         EXPECT_FALSE(t.backward_jump);
         if (std::string(name) == "intro.mod") {
@@ -221,8 +229,30 @@ TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
 // clipped, and played once (loops 1) it ends when the structure says it does. The intro ends
 // within 10-20 s and is silent when it does; the other modules play at least a minute before
 // Mix_PlayingMusic() reports the end of one pass.
+// Integrated loudness of a stereo render, gated as in BS.1770 (400 ms blocks, -70 dB absolute
+// and -10 dB relative gates) but without its ear weighting: dB of full scale.
+double gated_loudness(const std::vector<int16_t>& pcm) {
+    const size_t block = 22050 * 2 * 2 / 5, hop = block / 4;
+    std::vector<double> ms;
+    for (size_t at = 0; at + block <= pcm.size(); at += hop) {
+        double sum = 0;
+        for (size_t i = at; i < at + block; i++)
+            sum += (double)pcm[i] * pcm[i];
+        ms.push_back(sum / block / (32768.0 * 32768.0));
+    }
+    auto gate = [&](double floor_db) {
+        double sum = 0;
+        int n = 0;
+        for (double m : ms)
+            if (10 * std::log10(m + 1e-20) > floor_db) sum += m, n++;
+        return n ? 10 * std::log10(sum / n) : -200.0;
+    };
+    return gate(gate(-70) - 10);
+}
+
 TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
     ASSERT_TRUE(audio_);
+    double loudest = -200, quietest = 0;
     for (const char* name : MODULES) {
         SCOPED_TRACE(name);
         Bytes b = member(name);
@@ -255,7 +285,12 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
         for (size_t at = 0; at + block <= stop; at += block)
             EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0)
                 << "silent near " << at / 44100 << " s";
+        double loud = gated_loudness(r.pcm);
+        loudest = std::max(loudest, loud);
+        quietest = std::min(quietest, loud);
     }
+    // one tune does not jump out over another when the music changes
+    EXPECT_LE(loudest - quietest, 1.5) << "loudness from " << quietest << " to " << loudest;
 }
 
 // Played as the game plays level music (loops -1), a module comes round again and keeps

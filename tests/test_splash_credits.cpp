@@ -178,16 +178,15 @@ TEST_F(FrontScreen, MascotCirclesAboveTheCentre) {
 // --- credits -------------------------------------------------------------------------------
 
 TEST(CreditLines, HeadingsNamesAndCharacterSet) {
-    const char* const headings[] = {
-        "CODE:~", "CHARACTER DESIGN:~", "GRAPHICS:~",          "FONTS:~", "MUSIC:~",
-        "SFX:~",  "LEVELS:~",           "PROJECT MANAGEMENT:~"};
-    const int heading_lines[] = {0, 3, 5, 9, 11, 14, 16, 19};
-    for (int h = 0; h < 8; h++) {
+    const char* const headings[] = {"CODE:~",   "GRAPHICS:~", "FONTS:~", "MUSIC AND SOUND:~",
+                                    "LEVELS:~", "TOOLS:~"};
+    const int heading_lines[] = {0, 6, 10, 13, 16, 18};
+    for (int h = 0; h < 6; h++) {
         EXPECT_TRUE(credit_is_heading(heading_lines[h])) << h;
         EXPECT_STREQ(credit_text(heading_lines[h]), headings[h]);
     }
-    EXPECT_STREQ(credit_text(10), "unknown~");
-    int headings_seen = 0, team_lines = 0;
+    int headings_seen = 0;
+    std::string names;
     const std::string small_font = "abcdefghijklmnopqrstuvwxyz0123456789 ,.-:!+%*()";
     for (int k = 0; k < CREDIT_LINES; k++) {
         std::string t = credit_text(k);
@@ -195,15 +194,25 @@ TEST(CreditLines, HeadingsNamesAndCharacterSet) {
         EXPECT_EQ(t.find('~'), t.size() - 1) << t;
         if (credit_is_heading(k)) {
             headings_seen++;
+            EXPECT_LE(8 + 16 * (t.size() - 1), 320u) << t; // medium font fits from x = 8
             continue;
         }
         EXPECT_LE(t.size() - 1, 39u) << t; // fits the screen from x = 8
         for (char c : t.substr(0, t.size() - 1))
             EXPECT_NE(small_font.find(c), std::string::npos) << t;
-        if (t.find("the vorn team") != std::string::npos) team_lines++;
+        // one name a line, not two joined
+        EXPECT_EQ(t.find(" and "), std::string::npos) << t;
+        EXPECT_EQ(t.find(" - "), std::string::npos) << t;
+        names += t;
     }
-    EXPECT_EQ(headings_seen, 8);
-    EXPECT_GE(team_lines, 7); // every heading but FONTS credits the team
+    EXPECT_EQ(headings_seen, 6);
+    // Every library the game links and every font its pictures are drawn from is named; no
+    // tool is credited that made nothing of it.
+    for (const char* must : {"sdl 1.2", "sdl-mixer", "libmikmod", "zlib", "freetype", "dejavu",
+                             "lat15-vga8", "the vorn team"})
+        EXPECT_NE(names.find(must), std::string::npos) << must;
+    for (const char* wrong : {"sox", "imagemagick", "unknown"})
+        EXPECT_EQ(names.find(wrong), std::string::npos) << wrong;
     EXPECT_EQ(credit_text(CREDIT_LINES), nullptr);
 }
 

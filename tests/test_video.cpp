@@ -3,10 +3,13 @@
 #include "game/main.h"
 #include "platform/script.h"
 #include "video/gfx.h"
+#include "video/scaling.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ class Video : public ::testing::Test {
         screen = nullptr;
         fscreen = nullptr;
         zoom = 0;
+        display_bits_for_test = 0;
         SDL_Quit();
     }
 };
@@ -292,6 +296,157 @@ TEST_F(Video, FlipOfADirectScreenAndAMissingScreen) {
     GFX_Shutdown();
     EXPECT_EQ(zoom_modes[0], std::string("NOT AVAILABLE"));
     EXPECT_EQ(zoom_modes[5], std::string("BLUR"));
+}
+
+// ---- a 32-bit display --------------------------------------------------------------------
+
+// A game-like frame: flat areas with edges (which Scale2X rounds) and a band of noise.
+void paint_test_frame(SDL_Surface* s) {
+    std::mt19937 rng(7);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint16 v;
+            if (y >= 200)
+                v = static_cast<Uint16>(rng());
+            else if ((x / 16 + y / 16) % 3 == 0)
+                v = 0xF81F;
+            else if ((x - y) % 23 == 0)
+                v = 0x07E0;
+            else
+                v = static_cast<Uint16>(0x0841 * ((x / 40 + y / 30) % 31));
+            *reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 2) = v;
+        }
+}
+
+Uint32 pixel32(SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+TEST_F(Video, ThirtyTwoBitDisplayShowsWhatSdlsConversionShowed) {
+    // On a 32-bit display the game draws into a 16-bit `screen` and presents it converted in
+    // its own pass (fused with the filter at 2x). The picture must be exactly what the 16-bit
+    // display surface, converted by SDL's blit, showed before.
+    for (int mode = 0; mode <= 5; ++mode) {
+        SCOPED_TRACE(testing::Message() << "zoom " << mode);
+        display_bits_for_test = 32;
+        zoom = mode;
+        ASSERT_EQ(init_screen(), 0);
+        SDL_Surface* display = SDL_GetVideoSurface();
+        ASSERT_NE(display, nullptr);
+        ASSERT_EQ(display->format->BitsPerPixel, 32);
+        EXPECT_EQ(display->w, mode ? 640 : 320);
+        EXPECT_EQ(fscreen, mode ? display : nullptr);
+        ASSERT_NE(screen, display);
+        EXPECT_EQ(screen->format->BitsPerPixel, 16);
+        EXPECT_EQ(screen->format->Rmask, 0xF800u);
+        EXPECT_EQ(screen->format->Gmask, 0x07E0u);
+        EXPECT_EQ(screen->format->Bmask, 0x001Fu);
+        paint_test_frame(screen);
+
+        // The old way: the 16-bit picture (filtered at 2x), then SDL's blit to the display.
+        SDL_Surface* wide =
+            SDL_CreateRGBSurface(0, display->w, display->h, 16, 0xF800, 0x07E0, 0x001F, 0);
+        if (mode) {
+            fscreen = wide;
+            scale_frame(mode);
+            fscreen = display;
+        } else {
+            SDL_BlitSurface(screen, nullptr, wide, nullptr);
+        }
+        SDL_Surface* expected =
+            SDL_CreateRGBSurface(0, display->w, display->h, 32, display->format->Rmask,
+                                 display->format->Gmask, display->format->Bmask, 0);
+        SDL_BlitSurface(wide, nullptr, expected, nullptr);
+
+        GFX_Flip(screen);
+        int differing = 0;
+        for (int y = 0; y < display->h; ++y)
+            for (int x = 0; x < display->w; ++x)
+                if (pixel32(display, x, y) != pixel32(expected, x, y) && differing++ < 3)
+                    ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex
+                                  << pixel32(display, x, y) << " instead of "
+                                  << pixel32(expected, x, y);
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(wide);
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(Video, SixteenBitDisplayKeepsTheDirectShape) {
+    // The handheld: `screen` is the display itself at zoom 0, and shares its format at 2x.
+    display_bits_for_test = 16;
+    for (int mode : {0, 3}) {
+        zoom = mode;
+        ASSERT_EQ(init_screen(), 0);
+        SDL_Surface* display = SDL_GetVideoSurface();
+        EXPECT_EQ(display->format->BitsPerPixel, 16);
+        EXPECT_EQ(screen == display, mode == 0);
+    }
+}
+
+TEST(VideoConversion, ConvertsEveryPixelValueLikeSdl) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    struct Case {
+        Uint32 r, g, b;
+    };
+    // The usual X11 layout and the reversed one some displays use.
+    for (const Case& c : {Case{0xFF0000, 0xFF00, 0xFF}, Case{0xFF, 0xFF00, 0xFF0000}}) {
+        SDL_Surface* src = SDL_CreateRGBSurface(0, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+        // Every 16-bit value at least once (320 x 240 > 65536).
+        for (int i = 0; i < 320 * 240; ++i)
+            *reinterpret_cast<Uint16*>(static_cast<Uint8*>(src->pixels) + (i / 320) * src->pitch +
+                                       (i % 320) * 2) = static_cast<Uint16>(i);
+        SDL_Surface* ours = SDL_CreateRGBSurface(0, 320, 240, 32, c.r, c.g, c.b, 0);
+        SDL_Surface* sdls = SDL_CreateRGBSurface(0, 320, 240, 32, c.r, c.g, c.b, 0);
+        ASSERT_TRUE(can_convert(src, ours));
+        convert_frame(src, ours);
+        SDL_BlitSurface(src, nullptr, sdls, nullptr);
+        int differing = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                differing += pixel32(ours, x, y) != pixel32(sdls, x, y);
+        EXPECT_EQ(differing, 0) << std::hex << c.r;
+        // A format with alpha, or a 16-bit one, is not converted here.
+        SDL_Surface* alpha = SDL_CreateRGBSurface(0, 8, 8, 32, c.r, c.g, c.b, 0xFF000000);
+        EXPECT_FALSE(can_convert(src, alpha));
+        EXPECT_FALSE(can_convert(src, src));
+        SDL_FreeSurface(alpha);
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdls);
+    }
+    SDL_Quit();
+}
+
+TEST(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
+    // The filters' general 32-bit writer (any channel order), against SDL's conversion of the
+    // filter's 16-bit picture.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    paint_test_frame(screen);
+    SDL_Surface* narrow = SDL_CreateRGBSurface(0, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* expected = SDL_CreateRGBSurface(0, 640, 480, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    SDL_Surface* ours = SDL_CreateRGBSurface(0, 640, 480, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    for (int mode = 1; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        fscreen = narrow;
+        scale_frame(mode);
+        SDL_BlitSurface(narrow, nullptr, expected, nullptr);
+        fscreen = ours;
+        scale_frame(mode);
+        int differing = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                differing += pixel32(ours, x, y) != pixel32(expected, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    fscreen = nullptr;
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+    SDL_FreeSurface(narrow);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(ours);
+    SDL_Quit();
 }
 
 } // namespace

@@ -15,28 +15,30 @@ struct CreditLine {
     const char* text;
 };
 
+// One name a line: who made each part, then the libraries, fonts and tools it stands on.
 const CreditLine credit_lines[CREDIT_LINES] = {
     {true, "CODE:~"},
     {false, "the vorn team~"},
-    {false, "googletest and cmake - testing, builds~"},
-    {true, "CHARACTER DESIGN:~"},
-    {false, "the vorn team~"},
+    {false, "sdl 1.2~"},
+    {false, "sdl-mixer 1.2~"},
+    {false, "libmikmod~"},
+    {false, "zlib~"},
     {true, "GRAPHICS:~"},
     {false, "the vorn team~"},
-    {false, "sdl 1.2 - simple directmedia layer~"},
-    {false, "zlib - compressed data archives~"},
+    {false, "drawn by code in gfxgen~"},
+    {false, "freetype~"},
     {true, "FONTS:~"},
-    {false, "unknown~"},
-    {true, "MUSIC:~"},
+    {false, "dejavu sans bold~"},
+    {false, "lat15-vga8 console font~"},
+    {true, "MUSIC AND SOUND:~"},
     {false, "the vorn team~"},
-    {false, "sdl-mixer and libmikmod - playback~"},
-    {true, "SFX:~"},
-    {false, "the vorn team~"},
+    {false, "synthesised by sfxgen~"},
     {true, "LEVELS:~"},
     {false, "the vorn team~"},
-    {false, "googletest - every level checked~"},
-    {true, "PROJECT MANAGEMENT:~"},
-    {false, "the vorn team~"},
+    {true, "TOOLS:~"},
+    {false, "gcc~"},
+    {false, "cmake~"},
+    {false, "googletest~"},
 };
 
 } // namespace

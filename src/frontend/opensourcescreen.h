@@ -1,7 +1,7 @@
 // Credits roll.
 #pragma once
 
-constexpr int CREDIT_LINES = 21;
+constexpr int CREDIT_LINES = 22;
 
 void show_opensource();
 // Line `line` of the roll (with its closing "~"), or null outside 0..21; headings use the

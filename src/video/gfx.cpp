@@ -15,8 +15,38 @@ int full_screen = 0;
 const char* const zoom_modes[6] = {"NOT AVAILABLE", "SIMPLE",   "SCALE2X",
                                    "BILINEAR AA",   "SCANLINE", "BLUR"};
 
+int display_bits_for_test = 0;
+
 namespace {
 constexpr Uint32 MODE_FLAGS = SDL_HWSURFACE | SDL_DOUBLEBUF; // 0x40000001
+
+// The 320 x 240 window when the display is not 16-bit: `screen` is then drawn off-screen and
+// converted into it on presentation. Null in every other shape.
+SDL_Surface* window = nullptr;
+
+// The depth the display surface is opened at: 32 when the display itself has 32-bit pixels
+// (the usual desktop), so that our own one-pass conversion replaces SDL's generic one on every
+// flip; 16 otherwise (the handheld's display, 24-bit packed displays, the dummy driver).
+int display_bits() {
+    if (display_bits_for_test) return display_bits_for_test;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return info && info->vfmt && info->vfmt->BytesPerPixel == 4 ? 32 : 16;
+}
+
+// A display surface of `w` x `h` at the display's depth, or at 16 bits when the 32-bit one is
+// not of a format the presentation can write.
+SDL_Surface* open_display(int w, int h, Uint32 flags) {
+    SDL_Surface* d = SDL_SetVideoMode(w, h, display_bits(), flags);
+    if (d && d->format->BytesPerPixel != 2 && d->format->BytesPerPixel != 4)
+        d = SDL_SetVideoMode(w, h, 16, flags);
+    return d;
+}
+
+// The 16-bit drawing surface used when the display is 32-bit: RGB 5-6-5, as the 16-bit
+// displays give it.
+SDL_Surface* drawing_surface() {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
 } // namespace
 
 int init_screen() {
@@ -25,16 +55,40 @@ int init_screen() {
     if (screen) SDL_FreeSurface(screen);
     fscreen = nullptr;
     screen = nullptr;
+    window = nullptr;
     const Uint32 flags = MODE_FLAGS | (full_screen ? SDL_FULLSCREEN : 0);
     if (zoom != 0) {
-        fscreen = SDL_SetVideoMode(640, 480, 16, flags);
-        if (fscreen) {
+        fscreen = open_display(640, 480, flags);
+        if (fscreen && fscreen->format->BytesPerPixel == 4) {
+            screen = drawing_surface();
+            if (screen && !can_convert(screen, fscreen)) {
+                // A 32-bit format the filters cannot write: scale at 16 bits as SDL converts.
+                SDL_FreeSurface(screen);
+                screen = nullptr;
+                fscreen = SDL_SetVideoMode(640, 480, 16, flags);
+            }
+        }
+        if (fscreen && !screen && fscreen->format->BytesPerPixel == 2) {
             const SDL_PixelFormat* f = fscreen->format;
             screen = SDL_CreateRGBSurface(0, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask,
                                           f->Bmask, f->Amask);
         }
     } else {
-        screen = SDL_SetVideoMode(320, 240, 16, flags);
+        SDL_Surface* d = open_display(320, 240, flags);
+        if (d && d->format->BytesPerPixel == 4) {
+            screen = drawing_surface();
+            if (screen && !can_convert(screen, d)) {
+                // A 32-bit format the conversion cannot write: draw on a 16-bit display.
+                SDL_FreeSurface(screen);
+                screen = nullptr;
+                d = SDL_SetVideoMode(320, 240, 16, flags);
+                if (d && d->format->BytesPerPixel == 2) screen = d;
+            } else if (screen) {
+                window = d;
+            }
+        } else {
+            screen = d;
+        }
     }
     if (!screen) {
         printf("SDL Error: %s\n", SDL_GetError());
@@ -62,7 +116,12 @@ void GFX_Flip(SDL_Surface* surface) {
     if (!surface) return;
     script_capture_frame();
     if (zoom == 0) {
-        SDL_Flip(surface);
+        if (window) {
+            convert_frame(surface, window);
+            SDL_Flip(window);
+        } else {
+            SDL_Flip(surface);
+        }
         return;
     }
     if (!fscreen) return;

@@ -2,11 +2,14 @@
 #pragma once
 #include <SDL.h>
 
-extern SDL_Surface* screen;  // the 320 x 240 drawing surface
+extern SDL_Surface* screen;  // the 320 x 240 drawing surface (16 bits)
 extern SDL_Surface* fscreen; // the 640 x 480 display in a scaling mode, else null
 extern int zoom;             // 0 direct, 1..5 scaling modes
 extern int full_screen;      // non-zero = full screen
 extern const char* const zoom_modes[6];
+// Test hook: when non-zero, the display depth init_screen opens at (16 or 32) instead of the
+// display's own.
+extern int display_bits_for_test;
 
 // Returns 0 when the display is ready, -1 when no video mode could be set.
 int init_screen();

@@ -1,6 +1,8 @@
-// The 2x scaling filters: each reads all of `screen` (320 x 240) and writes the doubled
-// picture into `fscreen` (640 x 480). Both surfaces share one 16-bit pixel format; rows are
-// addressed through each surface's pitch.
+// The 2x scaling filters: each reads all of `screen` (320 x 240, 16 bits) and writes the
+// doubled picture into `fscreen` (640 x 480). `fscreen` either shares the 16-bit format of
+// `screen`, or is a 32-bit display surface: then each filter writes 32-bit pixels directly, in
+// the same pass, converted exactly as SDL's blit would (see `Wide`). Rows are addressed
+// through each surface's pitch.
 //
 // Speed: every filter is one pass written as plain loops over a whole row with a trip count
 // the compiler knows (320 for the real screen), no edge tests inside the loop and no
@@ -25,6 +27,57 @@ constexpr int kPad = 8; // room left and right of a row copy in a line buffer
 
 using Full = std::integral_constant<int, kMaxW>;
 
+// How a filter's 16-bit result pixel is written to the destination. `Same` keeps it: the
+// destination shares the source's format. `Wide` expands it to a 32-bit pixel with 8-bit
+// channels the way SDL's own blit does (each channel shifted up, the low bits zero, no alpha),
+// so that converting in the filter's pass shows exactly what a separate conversion would.
+struct Same {
+    using Out = uint16_t; // the element type a destination row is addressed in
+    static constexpr int bytes = 2;
+    void put(uint16_t* d, int i, uint16_t p) const { d[i] = p; }
+};
+struct Wide {
+    using Out = uint32_t;
+    static constexpr int bytes = 4;
+    // Per channel: the source field's shift and mask, and the shift that puts its top bit at
+    // the top of the destination's 8-bit field.
+    int rs, gs, bs;
+    uint32_t rm, gm, bm;
+    int rd, gd, bd;
+    void put(uint32_t* d, int i, uint16_t p) const {
+        d[i] = (((p >> rs) & rm) << rd) | (((p >> gs) & gm) << gd) | (((p >> bs) & bm) << bd);
+    }
+};
+// Wide for the usual pair, 5-6-5 into 0x00RRGGBB, written as two 16-bit halves: green and blue
+// fit the low half (0xGGBB) and red the high one (0x00RR), each made in 16-bit lanes, so the
+// compiler needs only an interleave to form the 32-bit pixels (little-endian layout).
+struct Wide565 {
+    using Out = uint16_t;
+    static constexpr int bytes = 4;
+    void put(uint16_t* d, int i, uint16_t p) const {
+        d[2 * i] = static_cast<uint16_t>(((p << 5) & 0xFC00) | ((p << 3) & 0x00F8));
+        d[2 * i + 1] = static_cast<uint16_t>((p >> 8) & 0x00F8);
+    }
+};
+
+// Can `to` (4 bytes a pixel) be written by Wide from the 16-bit format `from`?
+bool wide_format(const SDL_PixelFormat* from, const SDL_PixelFormat* to) {
+    return from->BytesPerPixel == 2 && to->BytesPerPixel == 4 && to->Rloss == 0 && to->Gloss == 0 &&
+           to->Bloss == 0 && to->Amask == 0;
+}
+
+Wide wide_for(const SDL_PixelFormat* from, const SDL_PixelFormat* to) {
+    return Wide{from->Rshift,
+                from->Gshift,
+                from->Bshift,
+                0xFFu >> from->Rloss,
+                0xFFu >> from->Gloss,
+                0xFFu >> from->Bloss,
+                from->Rloss + to->Rshift,
+                from->Gloss + to->Gshift,
+                from->Bloss + to->Bshift};
+}
+
 // The area a filter works on: the source, its doubled destination, and the size that fits.
 struct Frame {
     const uint8_t* src;
@@ -37,42 +90,64 @@ struct Frame {
     const uint16_t* srow(int y) const {
         return reinterpret_cast<const uint16_t*>(src + y * src_pitch);
     }
-    uint16_t* drow(int y) const { return reinterpret_cast<uint16_t*>(dst + y * dst_pitch); }
+    template <class T = uint16_t> T* drow(int y) const {
+        return reinterpret_cast<T*>(dst + y * dst_pitch);
+    }
 };
 
 bool usable(const SDL_Surface* s) {
     return s && s->format && s->format->BytesPerPixel == 2 && s->w > 0 && s->h > 0;
 }
 
-// Size of the picture both surfaces can hold: at most 320 x 240 source pixels.
-void frame_size(int& w, int& h) {
-    w = screen->w < fscreen->w / 2 ? screen->w : fscreen->w / 2;
-    h = screen->h < fscreen->h / 2 ? screen->h : fscreen->h / 2;
+// A destination the filters can write: the source's own format, or a 32-bit one Wide makes.
+bool usable_dst(const SDL_Surface* d, const SDL_Surface* s) {
+    if (!d || !d->format || d->w <= 0 || d->h <= 0) return false;
+    return d->format->BytesPerPixel == 2 || wide_format(s->format, d->format);
+}
+
+// Size of the picture both surfaces can hold: at most 320 x 240 source pixels, scaled by
+// `scale` (2 for the filters, 1 for a plain conversion).
+void frame_size(const SDL_Surface* src, const SDL_Surface* dst, int scale, int& w, int& h) {
+    w = src->w < dst->w / scale ? src->w : dst->w / scale;
+    h = src->h < dst->h / scale ? src->h : dst->h / scale;
     if (w > kMaxW) w = kMaxW;
     if (h > kMaxH) h = kMaxH;
 }
 
-// Takes fscreen then screen (released in the opposite order by release_both).
-bool lock_both(Frame& f) {
-    if (!usable(screen) || !usable(fscreen)) return false;
-    frame_size(f.w, f.h);
+// Takes dst then src (released in the opposite order by release_pair).
+bool lock_pair(Frame& f, SDL_Surface* src, SDL_Surface* dst, int scale) {
+    if (!usable(src) || !usable_dst(dst, src)) return false;
+    frame_size(src, dst, scale, f.w, f.h);
     if (f.w <= 0 || f.h <= 0) return false;
-    if (SDL_LockSurface(fscreen) < 0) return false;
-    if (SDL_LockSurface(screen) < 0) {
-        SDL_UnlockSurface(fscreen);
+    if (SDL_LockSurface(dst) < 0) return false;
+    if (SDL_LockSurface(src) < 0) {
+        SDL_UnlockSurface(dst);
         return false;
     }
-    f.src = static_cast<const uint8_t*>(screen->pixels);
-    f.src_pitch = screen->pitch;
-    f.dst = static_cast<uint8_t*>(fscreen->pixels);
-    f.dst_pitch = fscreen->pitch;
-    f.fmt = screen->format;
+    f.src = static_cast<const uint8_t*>(src->pixels);
+    f.src_pitch = src->pitch;
+    f.dst = static_cast<uint8_t*>(dst->pixels);
+    f.dst_pitch = dst->pitch;
+    f.fmt = src->format;
     return true;
 }
 
-void release_both() {
-    SDL_UnlockSurface(screen);
-    SDL_UnlockSurface(fscreen);
+void release_pair(SDL_Surface* src, SDL_Surface* dst) {
+    SDL_UnlockSurface(src);
+    SDL_UnlockSurface(dst);
+}
+
+// Calls body(px) with the pixel writer that turns pixels of `from` into pixels of `to`.
+template <class Body>
+void with_writer(const SDL_PixelFormat* from, const SDL_PixelFormat* to, Body&& body) {
+    if (to->BytesPerPixel == 2)
+        body(Same{});
+    else if (SDL_BYTEORDER == SDL_LIL_ENDIAN && from->Rmask == 0xF800 && from->Gmask == 0x07E0 &&
+             from->Bmask == 0x001F && to->Rmask == 0xFF0000 && to->Gmask == 0xFF00 &&
+             to->Bmask == 0xFF)
+        body(Wide565{});
+    else
+        body(wide_for(from, to));
 }
 
 // Runs body(y, n) for every row, with n a compile-time 320 when the row is full width, so
@@ -108,6 +183,37 @@ inline uint16_t bits16(int v) {
 inline uint16_t pair_avg(uint16_t a, uint16_t b, uint16_t m) {
     uint16_t x = a & m, y = b & m;
     return static_cast<uint16_t>((x & y) + ((x ^ y) >> 1));
+}
+
+// ---- conversion to a 32-bit display ------------------------------------------------------
+template <class Px, class N>
+inline void convert_row(const uint16_t* __restrict s, typename Px::Out* __restrict d, Px px, N n) {
+    for (int x = 0; x < n; ++x)
+        px.put(d, x, s[x]);
+}
+
+// The two filters that only copy (and darken) pixels are cheaper fused with the conversion than
+// through a line buffer: each source pixel is converted once and written twice.
+template <class Px, class N>
+inline void double_row_to(const uint16_t* __restrict s, typename Px::Out* __restrict d, Px px,
+                          N n) {
+    for (int x = 0; x < n; ++x) {
+        px.put(d, 2 * x, s[x]);
+        px.put(d, 2 * x + 1, s[x]);
+    }
+}
+
+template <class Px, class N>
+inline void scanline_row_to(const uint16_t* __restrict s, typename Px::Out* __restrict d0,
+                            typename Px::Out* __restrict d1, uint16_t k, Px px, N n) {
+    for (int x = 0; x < n; ++x) {
+        const uint16_t p = s[x];
+        const uint16_t q = static_cast<uint16_t>((p & k) >> 2);
+        px.put(d0, 2 * x, p);
+        px.put(d0, 2 * x + 1, p);
+        px.put(d1, 2 * x, q);
+        px.put(d1, 2 * x + 1, q);
+    }
 }
 
 // ---- zoom2 ------------------------------------------------------------------------------
@@ -228,84 +334,183 @@ struct AaRows {
 };
 AaRows aa_rows_a, aa_rows_b;
 
+// Where a filter puts the display rows it makes. With a 16-bit destination the rows are the
+// destination's own; with a 32-bit one each pair of display rows is made in a line buffer that
+// stays in the first-level cache and converted into the destination as soon as it is done, so
+// the frame is still written once, in one pass, and never held at 16 bits.
+struct DirectRows {
+    const Frame& f;
+    uint16_t* row(int y) { return f.drow(y); }
+    template <class N> void done(int, N) {}
+    void copy(int from, int to) {
+        std::memcpy(f.drow(to), f.drow(from), static_cast<size_t>(f.w) * 4);
+    }
+    template <class N> void doubled(const uint16_t* s, int y, N n) { double_row(s, f.drow(y), n); }
+    template <class N> void scanlines(const uint16_t* s, int y, uint16_t k, N n) {
+        scanline_row(s, f.drow(y), f.drow(y + 1), k, n);
+    }
+};
+
+template <class Px> struct ConvertedRows {
+    const Frame& f;
+    Px px;
+    uint16_t* row(int y) { return line[y & 1]; }
+    // n is the source width (a compile-time 320 for the whole screen): a display row is 2n.
+    template <class N> void done(int y, N n) {
+        auto* d = f.drow<typename Px::Out>(y);
+        if constexpr (std::is_same<N, Full>::value)
+            convert_row(line[y & 1], d, px, std::integral_constant<int, 2 * kMaxW>{});
+        else
+            convert_row(line[y & 1], d, px, 2 * n);
+    }
+    void copy(int from, int to) {
+        std::memcpy(f.drow<uint8_t>(to), f.drow<uint8_t>(from),
+                    static_cast<size_t>(f.w) * 2 * Px::bytes);
+    }
+    template <class N> void doubled(const uint16_t* s, int y, N n) {
+        double_row_to(s, f.drow<typename Px::Out>(y), px, n);
+    }
+    template <class N> void scanlines(const uint16_t* s, int y, uint16_t k, N n) {
+        scanline_row_to(s, f.drow<typename Px::Out>(y), f.drow<typename Px::Out>(y + 1), k, px, n);
+    }
+    uint16_t line[2][2 * kMaxW];
+};
+
+// Runs `filter(frame, rows)` from `screen` to `fscreen` with the rows their formats ask for.
+template <class Filter> void run_filter(Filter&& filter) {
+    Frame f;
+    if (!lock_pair(f, screen, fscreen, 2)) return;
+    with_writer(screen->format, fscreen->format, [&](auto px) {
+        using Px = decltype(px);
+        if constexpr (std::is_same<Px, Same>::value) {
+            DirectRows rows{f};
+            filter(f, rows);
+        } else {
+            ConvertedRows<Px> rows{f, px, {}};
+            filter(f, rows);
+        }
+    });
+    release_pair(screen, fscreen);
+}
+
 } // namespace
 
 void zoom2() {
-    Frame f;
-    if (!lock_both(f)) return;
-    for_width(f.w, [&](auto n) {
-        for (int y = 0; y < f.h; ++y) {
-            uint16_t* d0 = f.drow(2 * y);
-            double_row(f.srow(y), d0, n);
-            std::memcpy(f.drow(2 * y + 1), d0, static_cast<size_t>(f.w) * 4);
-        }
+    run_filter([](const Frame& f, auto& rows) {
+        for_width(f.w, [&](auto n) {
+            for (int y = 0; y < f.h; ++y) {
+                rows.doubled(f.srow(y), 2 * y, n);
+                rows.copy(2 * y, 2 * y + 1);
+            }
+        });
     });
-    release_both();
 }
 
 void Scanline2x() {
-    Frame f;
-    if (!lock_both(f)) return;
-    const uint16_t k =
-        bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
-    for_width(f.w, [&](auto n) {
-        for (int y = 0; y < f.h; ++y)
-            scanline_row(f.srow(y), f.drow(2 * y), f.drow(2 * y + 1), k, n);
+    run_filter([](const Frame& f, auto& rows) {
+        const uint16_t k =
+            bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
+        for_width(f.w, [&](auto n) {
+            for (int y = 0; y < f.h; ++y)
+                rows.scanlines(f.srow(y), 2 * y, k, n);
+        });
     });
-    release_both();
 }
 
 void Scale2X() {
-    Frame f;
-    if (!lock_both(f)) return;
-    for_width(f.w, [&](auto n) {
-        for (int y = 0; y < f.h; ++y) {
-            const uint16_t* e = line_a.load(f.srow(y), f.w);
-            const uint16_t* b = f.srow(y > 0 ? y - 1 : y);
-            const uint16_t* h = f.srow(y + 1 < f.h ? y + 1 : y);
-            scale2x_row(b, e, h, f.drow(2 * y), f.drow(2 * y + 1), n);
-        }
+    run_filter([](const Frame& f, auto& rows) {
+        for_width(f.w, [&](auto n) {
+            for (int y = 0; y < f.h; ++y) {
+                const uint16_t* e = line_a.load(f.srow(y), f.w);
+                const uint16_t* b = f.srow(y > 0 ? y - 1 : y);
+                const uint16_t* h = f.srow(y + 1 < f.h ? y + 1 : y);
+                scale2x_row(b, e, h, rows.row(2 * y), rows.row(2 * y + 1), n);
+                rows.done(2 * y, n);
+                rows.done(2 * y + 1, n);
+            }
+        });
     });
-    release_both();
 }
 
 void Bilinear2() {
-    Frame f;
-    if (!lock_both(f)) return;
-    const SDL_PixelFormat* fm = f.fmt;
-    const uint16_t m = bits16(~((1 << fm->Rshift) | (1 << fm->Gshift) | (1 << fm->Bshift)) | 1);
-    const int w = f.w;
+    run_filter([](const Frame& f, auto& rows) {
+        const SDL_PixelFormat* fm = f.fmt;
+        const uint16_t m = bits16(~((1 << fm->Rshift) | (1 << fm->Gshift) | (1 << fm->Bshift)) | 1);
+        const int w = f.w;
+        for_width(w, [&](auto n) {
+            LineBuffer* cur = &line_a;
+            LineBuffer* next = &line_b;
+            const uint16_t* e = cur->load(f.srow(0), w);
+            for (int y = 0; y + 1 < f.h; ++y) {
+                const uint16_t* h = next->load(f.srow(y + 1), w);
+                uint16_t* d0 = rows.row(2 * y);
+                uint16_t* d1 = rows.row(2 * y + 1);
+                bilinear_row(e, h, d0, d1, m, n);
+                // Rightmost column: E twice above, avg(E, H) twice below.
+                const uint16_t E = e[w - 1], EH = pair_avg(E, h[w - 1], m);
+                d0[2 * w - 2] = d0[2 * w - 1] = E;
+                d1[2 * w - 2] = d1[2 * w - 1] = EH;
+                rows.done(2 * y, n);
+                rows.done(2 * y + 1, n);
+                e = h;
+                LineBuffer* t = cur;
+                cur = next;
+                next = t;
+            }
+            // Bottom row: both display rows alike; the rightmost column gives E and E.
+            uint16_t* d0 = rows.row(2 * f.h - 2);
+            bilinear_last_row(e, d0, m, n);
+            d0[2 * w - 2] = d0[2 * w - 1] = e[w - 1];
+            rows.done(2 * f.h - 2, n);
+            rows.copy(2 * f.h - 2, 2 * f.h - 1);
+        });
+    });
+}
+
+namespace {
+
+// The second half of antiAlias2: aabuf into the display rows.
+template <class Rows> void aa_output(const Frame& f, Rows& rows) {
+    const int w = f.w, h = f.h;
     for_width(w, [&](auto n) {
-        LineBuffer* cur = &line_a;
-        LineBuffer* next = &line_b;
-        const uint16_t* e = cur->load(f.srow(0), w);
-        for (int y = 0; y + 1 < f.h; ++y) {
-            const uint16_t* h = next->load(f.srow(y + 1), w);
-            uint16_t* d0 = f.drow(2 * y);
-            uint16_t* d1 = f.drow(2 * y + 1);
-            bilinear_row(e, h, d0, d1, m, n);
-            // Rightmost column: E twice above, avg(E, H) twice below.
-            const uint16_t E = e[w - 1], EH = pair_avg(E, h[w - 1], m);
-            d0[2 * w - 2] = d0[2 * w - 1] = E;
-            d1[2 * w - 2] = d1[2 * w - 1] = EH;
-            e = h;
-            LineBuffer* t = cur;
+        AaRows* cur = &aa_rows_a;
+        AaRows* next = &aa_rows_b;
+        aa_split_row(aabuf, cur->p, cur->m, n);
+        for (int y = 0; y + 1 < h; ++y) {
+            aa_split_row(aabuf + (y + 1) * kAaRowWords, next->p, next->m, n);
+            uint16_t* d0 = rows.row(2 * y);
+            uint16_t* d1 = rows.row(2 * y + 1);
+            aa_row(cur->p, cur->m, next->m, d0, d1, n);
+            // Rightmost column: E above and H (unaveraged) below; the last display column
+            // repeats its neighbour.
+            d0[2 * w - 2] = d0[2 * w - 1] = cur->p[w - 1];
+            d1[2 * w - 2] = d1[2 * w - 1] = next->p[w - 1];
+            rows.done(2 * y, n);
+            rows.done(2 * y + 1, n);
+            AaRows* t = cur;
             cur = next;
             next = t;
         }
-        // Bottom row: both display rows alike; the rightmost column gives E and E.
-        uint16_t* d0 = f.drow(2 * f.h - 2);
-        bilinear_last_row(e, d0, m, n);
-        d0[2 * w - 2] = d0[2 * w - 1] = e[w - 1];
-        std::memcpy(f.drow(2 * f.h - 1), d0, static_cast<size_t>(w) * 4);
+        // Bottom source row: the last display row gets E and half(M(E) + M(F)), E in the
+        // rightmost pair; the display row above it repeats it.
+        const uint32_t* e = aabuf + (h - 1) * kAaRowWords;
+        uint16_t* d1 = rows.row(2 * h - 1);
+        for (int x = 0; x + 1 < w; ++x) {
+            d1[2 * x] = static_cast<uint16_t>(e[2 * x]);
+            d1[2 * x + 1] = half(e[2 * x + 1], e[2 * x + 3]);
+        }
+        d1[2 * w - 2] = d1[2 * w - 1] = static_cast<uint16_t>(e[2 * (w - 1)]);
+        rows.done(2 * h - 1, n);
+        rows.copy(2 * h - 1, 2 * h - 2);
     });
-    release_both();
 }
 
+} // namespace
+
 void antiAlias2() {
-    if (!usable(screen) || !usable(fscreen)) return;
+    if (!usable(screen) || !usable_dst(fscreen, screen)) return;
     int w, h;
-    frame_size(w, h);
+    frame_size(screen, fscreen, 2, w, h);
     if (w <= 0 || h <= 0) return;
 
     // 1. screen -> aabuf, holding only the lock on screen.
@@ -330,40 +535,35 @@ void antiAlias2() {
 
     // 2. aabuf -> fscreen, holding only the lock on fscreen.
     if (SDL_LockSurface(fscreen) < 0) return;
-    uint8_t* dst = static_cast<uint8_t*>(fscreen->pixels);
-    const int dpitch = fscreen->pitch;
-    auto drow = [&](int y) { return reinterpret_cast<uint16_t*>(dst + y * dpitch); };
-    for_width(w, [&](auto n) {
-        AaRows* cur = &aa_rows_a;
-        AaRows* next = &aa_rows_b;
-        aa_split_row(aabuf, cur->p, cur->m, n);
-        for (int y = 0; y + 1 < h; ++y) {
-            aa_split_row(aabuf + (y + 1) * kAaRowWords, next->p, next->m, n);
-            uint16_t* d0 = drow(2 * y);
-            uint16_t* d1 = drow(2 * y + 1);
-            aa_row(cur->p, cur->m, next->m, d0, d1, n);
-            // Rightmost column: E above and H (unaveraged) below; the last display column
-            // repeats its neighbour.
-            d0[2 * w - 2] = d0[2 * w - 1] = cur->p[w - 1];
-            d1[2 * w - 2] = d1[2 * w - 1] = next->p[w - 1];
-            AaRows* t = cur;
-            cur = next;
-            next = t;
+    Frame f{nullptr, 0, static_cast<uint8_t*>(fscreen->pixels), fscreen->pitch, w, h, fm};
+    with_writer(screen->format, fscreen->format, [&](auto px) {
+        using Px = decltype(px);
+        if constexpr (std::is_same<Px, Same>::value) {
+            DirectRows rows{f};
+            aa_output(f, rows);
+        } else {
+            ConvertedRows<Px> rows{f, px, {}};
+            aa_output(f, rows);
         }
     });
-    // Bottom source row: the last display row gets E and half(M(E) + M(F)), E in the rightmost
-    // pair; the display row above it repeats it.
-    {
-        const uint32_t* e = aabuf + (h - 1) * kAaRowWords;
-        uint16_t* d1 = drow(2 * h - 1);
-        for (int x = 0; x + 1 < w; ++x) {
-            d1[2 * x] = static_cast<uint16_t>(e[2 * x]);
-            d1[2 * x + 1] = half(e[2 * x + 1], e[2 * x + 3]);
-        }
-        d1[2 * w - 2] = d1[2 * w - 1] = static_cast<uint16_t>(e[2 * (w - 1)]);
-        std::memcpy(drow(2 * h - 2), d1, static_cast<size_t>(w) * 4);
-    }
     SDL_UnlockSurface(fscreen);
+}
+
+bool can_convert(const SDL_Surface* src, const SDL_Surface* dst) {
+    return usable(src) && dst && dst->format && wide_format(src->format, dst->format);
+}
+
+void convert_frame(SDL_Surface* src, SDL_Surface* dst) {
+    Frame f;
+    if (!can_convert(src, dst) || !lock_pair(f, src, dst, 1)) return;
+    with_writer(src->format, dst->format, [&](auto px) {
+        using Out = typename decltype(px)::Out;
+        for_width(f.w, [&](auto n) {
+            for (int y = 0; y < f.h; ++y)
+                convert_row(f.srow(y), f.drow<Out>(y), px, n);
+        });
+    });
+    release_pair(src, dst);
 }
 
 void scale_frame(int mode) {

@@ -1,5 +1,7 @@
-// The five 2x scaling filters: each reads all of `screen` and writes `fscreen`.
+// The five 2x scaling filters: each reads all of `screen` and writes `fscreen`, at 16 bits
+// or, on a 32-bit display, straight in the display's format.
 #pragma once
+#include <SDL.h>
 #include <cstdint>
 
 extern uint32_t* aabuf; // antiAlias2's work buffer, 320 x 240 entries of two words
@@ -12,3 +14,10 @@ void antiAlias2();
 
 // Runs the filter that serves scaling mode `mode` (1..5).
 void scale_frame(int mode);
+
+// True when convert_frame can write `dst`: `src` is 16-bit and `dst` 32-bit with 8-bit
+// channels and no alpha (the usual desktop display).
+bool can_convert(const SDL_Surface* src, const SDL_Surface* dst);
+// Copies the picture of the 16-bit `src` into the 32-bit `dst` of the same size, pixel for
+// pixel as SDL's own blit converts it, in one pass.
+void convert_frame(SDL_Surface* src, SDL_Surface* dst);

@@ -217,26 +217,54 @@ Img make_textures(const Assets& a) {
     std::vector<Motif> m = motifs();
     for (int row = 0; row < 4; ++row) {
         std::string r = "row" + std::to_string(row) + ".";
-        std::vector<Col> ramp = {p(r + "0"), p(r + "1"), p(r + "2"), p(r + "3")};
-        for (int col = 0; col < 32; ++col)
+        const Col tone[3] = {p(r + "0"), p(r + "1"), p(r + "2")};
+        for (int col = 0; col < 32; ++col) {
+            // Each row walks the motifs from its own starting point, so one column shows
+            // four different motifs, not four hue swaps of one.
+            const Motif& f = m[(col + 8 * row + (row & 1) * 3) % 32];
+            double lo = 1e9, hi = -1e9;
+            double v[16][16];
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    double v = std::max(0.0, std::min(1.0, m[col](x, y)));
-                    // seven steps along the four-colour ramp: a small palette, no noise
-                    double t = std::round(v * 6) / 6 * 3;
-                    int i = std::min(2, (int)t);
-                    img.set(col * 16 + x, row * 16 + y, mix(ramp[i], ramp[i + 1], t - i));
+                    v[y][x] = f(x, y);
+                    lo = std::min(lo, v[y][x]);
+                    hi = std::max(hi, v[y][x]);
                 }
+            // Three tones over the motif's own range: base, mid, light. Motifs with much
+            // light in them raise their thresholds until the cell's mean brightness is at
+            // most 50 of 255, below every tile.
+            auto luma = [](Col c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+            int idx[16][16];
+            for (int k = 0; k < 8; ++k) {
+                const double a = 0.4 + 0.06 * k, b = 0.78 + 0.03 * k;
+                double sum = 0;
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        double t = hi > lo ? (v[y][x] - lo) / (hi - lo) : 0;
+                        idx[y][x] = t < a ? 0 : t < b ? 1 : 2;
+                        sum += luma(tone[idx[y][x]]);
+                    }
+                if (sum / 256 <= 50) break;
+                if (k == 7) // a two-valued motif with much light: its light becomes mid
+                    for (auto& r : idx)
+                        for (int& i : r)
+                            i = std::min(i, 1);
+            }
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    img.set(col * 16 + x, row * 16 + y, tone[idx[y][x]]);
+        }
     }
-    // Scroll-line backing cell, 16 x 12: a dark glass strip with lit top and shaded bottom.
-    const Palette& t = a.p("theme0");
+    // Scroll-line backing cell, 16 x 12: a neutral dark glass strip (grey, so it sits on the
+    // blue, green and red themes alike) with a lit top and a shaded bottom.
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) {
-            Col c = mix(t("panel0"), t("panel1"), y / 11.0);
+            int g = 22 + y * 2;
+            Col c(g, g, g + 2);
             if (y == 0)
-                c = t("panel3");
+                c = Col(120, 120, 124);
             else if (y == 1)
-                c = t("panel2");
+                c = Col(64, 64, 68);
             else if (y == 11)
                 c = Col(0, 0, 0);
             img.set(512 + x, y, c);

@@ -160,9 +160,35 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
         Cov box(cell, cell);
         int ox = pad + (room - g.w) / 2; // centre the ink in the cell
         int oy = baseline - top;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x)
-                box.put_max(ox + x, oy + y, g.at(x, y));
+        // The period doubles as the menus' cursor: a round dot a quarter of the cell wide,
+        // seen at a glance, lifted so that its outline and shadow end two rows above the next
+        // cell (the password's verdict is printed 14 rows below the cursor).
+        if (c == '.') {
+            const double r = cell / 8.0, cx = pad + room / 2.0, cy = baseline - 3 - r;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r + 0.2) box.put_max(x, y, 255);
+        } else {
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x)
+                    box.put_max(ox + x, oy + y, g.at(x, y));
+        }
+        if (c == 'I') {
+            // A slab "I": bars at top and bottom give the narrow stem the width of the other
+            // capitals, so a word reads as one ("CONTINUE", not "CONT I NUE").
+            int x0 = cell, x1 = -1, y0 = cell, y1 = -1;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (box.at(x, y) >= 100)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                        y1 = std::max(y1, y);
+            const int bar = cell >= 32 ? 4 : 2, reach = cell >= 32 ? 6 : 3;
+            for (int y = 0; y < bar; ++y)
+                for (int x = x0 - reach; x <= x1 + reach; ++x) {
+                    box.put_max(x, y0 + y, 255);
+                    box.put_max(x, y1 - y, 255);
+                }
+        }
         sheet.blit(style(box, st), 0, (int)(c - 32) * cell);
     }
     return sheet;
@@ -200,6 +226,18 @@ Img make_font_small(const Assets& a) {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (rows[y] & (0x80 >> x)) g.set(x, y, ramp[std::min(y, 6)]);
+        if (code[cell] == '.') {
+            // A round 4 x 4 dot on the baseline, lit from the top-left and outlined: still a
+            // period in text, and big enough to be seen as the menus' cursor on any backdrop.
+            g = Img(8, 8);
+            g.fill(2, 3, 4, 4, p("small1"));
+            g.set(3, 3, p("small0")), g.set(4, 3, p("small0")), g.set(2, 4, p("small0"));
+            g.set(3, 4, p("small0"));
+            g.set(5, 5, p("small2")), g.set(4, 6, p("small2")), g.set(3, 6, p("small2"));
+            for (auto c : {std::pair<int, int>{2, 3}, {5, 3}, {2, 6}, {5, 6}})
+                g.set(c.first, c.second, CLEAR);
+            g.outline(p("shadow"));
+        }
         g.drop_shadow(1, 1, p("shadow"));
         sheet.blit(g, cell * 8, 0);
     }

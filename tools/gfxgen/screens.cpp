@@ -40,6 +40,21 @@ void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool so
     img.fill(x + w - 1, y, 1, h, p("panel3"));
 }
 
+// A recessed panel for text: the void seen through dark glass (a quiet two-tone dither,
+// no stars), shadow line top/left, lit line right. It runs from y to the picture's bottom.
+void calm_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
+    for (int j = 1; j < h; ++j)
+        for (int i = 1; i < w - 1; ++i) {
+            double t = 0.15 + 0.35 * (double)j / h;
+            img.set(x + i, y + j,
+                    dramp({p("panel0"), mix(p("panel0"), p("sky1"), 0.5)}, t, x + i, y + j));
+        }
+    img.fill(x, y, w, 1, Col(0, 0, 0));
+    img.fill(x, y, 1, h, Col(0, 0, 0));
+    img.fill(x + 1, y + 1, w - 2, 1, mix(p("panel0"), Col(0, 0, 0), 0.5));
+    img.fill(x + w - 1, y, 1, h, p("panel3"));
+}
+
 // Raised plate with a rivet at each corner.
 void raised_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
     for (int j = 0; j < h; ++j)
@@ -65,7 +80,7 @@ std::vector<Col> logo_ramp(const Palette& p) {
 }
 
 // The void backdrop shared by every themed picture: dithered sky, a glow, stars.
-Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
+Img backdrop(const Palette& p, int seed, double glow_x, double glow_y, int theme) {
     Img img(320, 240);
     std::vector<Col> sky = {p("sky0"), p("sky1"), p("sky2"), p("sky3")};
     for (int y = 0; y < 240; ++y)
@@ -74,7 +89,24 @@ Img backdrop(const Palette& p, int seed, double glow_x, double glow_y) {
             double t = 0.72 * std::exp(-g / 95.0) + 0.12 * tfbm(x, y, 128, 4, seed) + 0.05;
             img.set(x, y, dramp(sky, t, x, y));
         }
-    for (int i = 0; i < 140; ++i) {
+    if (theme == 1) // the forest theme: soft bands of mist drifting across the void
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                double band = std::sin(y * 0.09 + std::sin(x * 0.021 + y * 0.01) * 1.6);
+                double m = std::max(0.0, band - 0.3) * 1.2 * (0.6 + 0.6 * tfbm(x, y, 64, 3, seed));
+                if (m * 16 > BAYER[y & 3][x & 3] + 0.5)
+                    img.set(x, y, mix(img.get(x, y), p("sky3"), 0.45));
+            }
+    const int n_stars = theme == 2 ? 40 : theme == 1 ? 80 : 140;
+    if (theme == 2) // the volcanic theme: embers rising from the glow below
+        for (int i = 0; i < 90; ++i) {
+            int x = (int)(rnd01(i, 7, seed) * 320), y = 60 + (int)(rnd01(i, 8, seed) * 180);
+            double b = rnd01(i, 9, seed);
+            Col e = b > 0.8 ? p("logo3") : b > 0.4 ? p("logo2") : p("logo1");
+            img.set(x, y, e);
+            if (b > 0.6 && img.in(x, y + 1)) img.set(x, y + 1, mix(e, p("sky1"), 0.6));
+        }
+    for (int i = 0; i < n_stars; ++i) {
         int x = (int)(rnd01(i, 0, seed + 1) * 320), y = (int)(rnd01(i, 1, seed + 1) * 240);
         double b = rnd01(i, 2, seed + 1);
         Col s = mix(img.get(x, y), p("star"), 0.35 + b * 0.65);
@@ -117,6 +149,40 @@ Scene scene_parts(const Assets& a, int theme) {
     return s;
 }
 
+// The game's name as pixel art: each letter a 5 x 7 grid of small bevelled blocks, like
+// tiles of the board, lit from the top-left, shaded down the theme's logo ramp.
+Img pixel_logo(const Palette& p, int block) {
+    static const char* const L[4][7] = {
+        {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."},
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
+        {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}};
+    const int gap = block, w = 4 * 5 * block + 3 * gap, h = 7 * block;
+    Img img(w + 4, h + 4);
+    const std::vector<Col> ramp = {p("logo4"), p("logo3"), p("logo2"), p("logo1")};
+    for (int l = 0; l < 4; ++l)
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c) {
+                if (L[l][r][c] != '#') continue;
+                const int x0 = 1 + l * (5 * block + gap) + c * block, y0 = 1 + r * block;
+                for (int y = 0; y < block; ++y)
+                    for (int x = 0; x < block; ++x) {
+                        // one flat colour per block row: clean pixel art, no dither noise
+                        double t = (r + 0.5) / 7 * (ramp.size() - 1);
+                        int i = std::min((int)t, (int)ramp.size() - 2);
+                        Col col = mix(ramp[i], ramp[i + 1], t - i);
+                        if (y == 0 || x == 0)
+                            col = mix(col, Col(255, 255, 255), 0.45);
+                        else if (y == block - 1 || x == block - 1)
+                            col = mix(col, p("logo0"), 0.55);
+                        img.set(x0 + x, y0 + y, col);
+                    }
+            }
+    img.outline(p("logo0"), true);
+    img.drop_shadow(2, 2, Col(0, 0, 0));
+    return img;
+}
+
 Img cell(const Img& sheet, int cx, int cy) {
     return sheet.crop(cx * 16, cy * 16, 16, 16);
 }
@@ -140,7 +206,10 @@ Img make_raster(const Assets&) {
     Img img(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if ((x + y) % 2 == 0) img.set(x, y, Col(6, 6, 16));
+            // Half the pixels, in a deep navy that alternates between two tones in 2 x 2
+            // blocks: the board dims under a soft screen instead of a hard black grid.
+            if ((x + y) % 2 == 0)
+                img.set(x, y, ((x / 2 + y / 2) % 2) ? Col(22, 22, 46) : Col(12, 12, 30));
     return img;
 }
 
@@ -229,23 +298,36 @@ Img make_mascot(const Assets&) {
     return img;
 }
 
+// The studio mark on the splash: a small drawn emblem (a floating tile cut into a "V", lit
+// from the top-left) beside the name in the game's own 8 x 8 letters, all at 1x pixels.
 Img make_logo(const Assets& a) {
     const Palette& p = a.p("theme0");
-    Img text = render_headline(a, "VORN TEAM", 30, Col(0x10, 0x08, 0x20), Col(0, 0, 0),
-                               {p("logo4"), p("logo3"), p("logo2"), p("logo1")}, 2, 2);
-    int w = ((text.w() + 16 + 7) / 8) * 8;
-    w = std::min(w, 320);
-    Img img(w, text.h() + 8);
-    img.blit(text, (w - text.w()) / 2, 0);
-    // a bar of tiles under the name
-    int y = text.h() + 2;
-    for (int x = 8; x < w - 8; ++x) {
-        Col c = ((x / 4) % 2) ? p("logo2") : p("logo1");
-        img.set(x, y, p("logo3"));
-        img.set(x, y + 1, c);
-        img.set(x, y + 2, c);
-        img.set(x, y + 3, p("logo0"));
+    const Img font = make_font_small(a);
+    const std::string name = "VORN TEAM";
+    const int E = 30, gap = 6, tw = 8 * (int)name.size();
+    const int w = ((E + gap + tw + 2 + 7) / 8) * 8, h = 32;
+    Img img(w, h);
+    // the emblem: a diamond plate, lit edge top-left, shade bottom-right, a V cut into it
+    const double c = (E - 1) / 2.0;
+    for (int y = 0; y < E; ++y)
+        for (int x = 0; x < E; ++x) {
+            double d = std::fabs(x - c) + std::fabs(y - c);
+            if (d > c) continue;
+            double u = (x - c) - (y - c); // across the V
+            bool cut = y >= 7 && y <= 21 && std::fabs(std::fabs(x - c) - (21 - y) * 0.42) < 1.6;
+            Col col = dramp({p("logo3"), p("logo2"), p("logo1")}, 0.5 - u / (2.5 * E), x, y);
+            if (d > c - 1.5) col = (x + y < E - 1) ? p("logo1") : p("logo4");
+            if (cut) col = p("logo0");
+            img.set(x + 1, y + 1, col);
+        }
+    // the name, in the small font's letters with a dark outline
+    Img text(tw, 8);
+    for (size_t k = 0; k < name.size(); ++k) {
+        if (name[k] == ' ') continue;
+        text.blit(font.crop((10 + name[k] - 'A') * 8, 0, 8, 8), 8 * (int)k, 0);
     }
+    text.outline(Col(0x10, 0x08, 0x20));
+    img.blit(text, E + gap + 1, (h - 8) / 2);
     img.outline(Col(0x10, 0x08, 0x20));
     return img;
 }
@@ -282,36 +364,47 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
     const int seed = 100 + theme * 10 + (int)kind.size();
     Img img;
     if (kind == "title") {
-        img = backdrop(p, seed, 160, 40);
-        // floating tiles at the edges, far ones small and hazy
+        img = backdrop(p, seed, 160, theme == 2 ? 240 : 40, theme);
+        // far tiles, hazy, drifting behind everything
         struct T {
-            int cx, cy, x, y, k;
+            int cx, cy, x, y;
             double haze;
         };
-        // (only above the panel: the settings, controls and score lines use its whole width)
-        const T ts[] = {{3, 0, 40, 16, 1, 0.6},
-                        {1, 0, 270, 16, 1, 0.6},
-                        {2, 0, 290, 62, 2, 0.25},
-                        {0, 0, 6, 50, 2, 0.3},
-                        {4, 1, 282, 38, 1, 0.55}};
-        for (const T& t : ts)
-            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
-        // the player on a tile, right of the menu
-        Img name = render_headline(a, "VORN", 68, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, name, 10);
-        // the panel behind the menu (x 64-256, y 100-216) and the wider lines of the settings,
-        // controls and high-score screens (x 12-308, y 112-232)
-        inset_panel(img, 4, 92, 312, 122, p, false);
-        // the scroller strip
-        darken(img, 0, 214, 320, 26, p("sky0"), 0.5);
+        const T far[] = {
+            {3, 0, 84, 4, 0.65}, {1, 0, 226, 70, 0.6}, {4, 1, 60, 72, 0.6}, {2, 0, 300, 6, 0.7}};
+        for (const T& t : far)
+            float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, 1, t.haze, p);
+        // two islands of the board, near: the hero on the left one, a pad on the right one
+        auto island = [&](const int(*k)[3], int rows) {
+            Img is(48, 16 * rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (k[r][c] >= 0)
+                        is.blit(cell(sc.tiles, k[r][c] % 16, k[r][c] / 16), 16 * c, 16 * r);
+            return is;
+        };
+        const int left[2][3] = {{0, 2, -1}, {3, 0, 4}};
+        const int right[2][3] = {{-1, 0, 0}, {0, 16 + 6, 2}};
+        Img li = island(left, 2), ri = island(right, 2);
+        li.blit(sc.player, 16, -4);
+        float_tile(img, li, 6, 34, 1, 0.05, p);
+        float_tile(img, ri, 266, 26, 1, 0.1, p);
+        Img name = pixel_logo(p, 8);
+        put_centered(img, name, 12);
+        // One calm panel under every text the menu, settings, controls, password, name entry
+        // and high-score screens draw on this picture: x 8-308, y 100-240 (the controls'
+        // prompt sits at y 232-239, the scroller strip near y 215-239 brings its own cells).
+        // Its frame lines stay outside every text box: left x 4, right x 315, top y 92, and
+        // no bottom line (the panel runs off the screen's lower edge).
+        calm_panel(img, 4, 92, 312, 148, p);
     } else if (kind == "paused") {
-        img = backdrop(p, seed, 160, 130);
+        img = backdrop(p, seed, 160, 130, theme);
         struct T {
             int cx, cy, x, y, k;
             double haze;
         };
-        const T ts[] = {{0, 0, 20, 60, 2, 0.2},    {2, 0, 62, 110, 1, 0.45},
-                        {3, 1, 24, 140, 1, 0.5},   {5, 0, 268, 84, 2, 0.2},
+        const T ts[] = {{0, 0, 20, 60, 1, 0.2},    {2, 0, 62, 110, 1, 0.45},
+                        {3, 1, 24, 140, 1, 0.5},   {5, 0, 268, 84, 1, 0.2},
                         {2, 1, 250, 120, 1, 0.45}, {4, 0, 288, 150, 1, 0.5},
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
         for (const T& t : ts)
@@ -340,7 +433,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         inset_panel(img, 0, 0, 96, 32, p, false);    // password, top-left
         inset_panel(img, 0, 198, 320, 42, p, false); // MENU and the choice text
     } else if (kind == "gameover") {
-        img = backdrop(p, seed, 160, 250);
+        img = backdrop(p, seed, 160, 250, theme);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
         // the board breaking up and falling into the void
         const Img crumble = cell(sc.tiles, 0, 0);
@@ -348,7 +441,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
             int f, x, y, k;
             double haze;
         };
-        const T ts[] = {{-1, 24, 150, 2, 0.1},  {-1, 200, 150, 2, 0.1},  {-1, 250, 184, 2, 0.25},
+        const T ts[] = {{-1, 24, 150, 1, 0.1},  {-1, 200, 150, 1, 0.1},  {-1, 250, 184, 1, 0.25},
                         {-1, 276, 120, 1, 0.4}, {-1, 168, 190, 1, 0.35}, {-1, 290, 216, 1, 0.45},
                         {-1, 14, 108, 1, 0.5},  {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
         for (const T& t : ts)
@@ -359,14 +452,18 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         put_centered(img, w2, 26 + w1.h() + 2);
         inset_panel(img, 0, 186, 156, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
     } else {                                         // letsgo
-        img = backdrop(p, seed, 160, 150);
+        img = backdrop(p, seed, 160, 150, theme);
         Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
         put_centered(img, w, 36);
         // a little island of the board floating in the void, the player standing on it
-        const int kinds[3][5] = {{1, 3, 1, 2, 0}, {4, 1, 1, 1, 9}, {0, 1, 11, 1, 3}};
-        Img island(80, 48);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) {
+        // (0 = a hole, 1-5 row-0 kinds, 6-10 push tiles and pad, 11 the pad's glow frame)
+        const int kinds[4][7] = {{0, 1, 3, 1, 2, 0, 0},
+                                 {1, 4, 1, 1, 1, 9, 1},
+                                 {0, 1, 11, 1, 3, 1, 1},
+                                 {0, 0, 1, 5, 1, 1, 0}};
+        Img island(112, 64);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 7; ++c) {
                 int k = kinds[r][c];
                 if (k == 0) continue;
                 Img t = k == 11  ? cell(sc.tiles, 6, 1)
@@ -375,8 +472,9 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                                  : cell(sc.tiles, k - 1, 0);
                 island.blit(t, c * 16, r * 16);
             }
-        island.blit(sc.player, 2 * 16, 1 * 16 - 4);
-        float_tile(img, island, 80, 100, 2, 0.0, p);
+        island.blit(sc.player, 3 * 16, 1 * 16 - 4);
+        // drawn at the pictures' own pixel size, like the board itself
+        float_tile(img, island, 104, 104, 1, 0.0, p);
         inset_panel(img, 0, 0, 76, 32, p, false);       // password, top-left
         darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
     }

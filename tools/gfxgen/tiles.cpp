@@ -316,7 +316,7 @@ Img teleporter(const TileSet& s, int frame) {
 
 // Explosion: a flash that grows into a fireball, breaks up and drifts off as smoke.
 Img explosion(const TileSet& s, int f) {
-    static const double R[9] = {2.5, 4.0, 5.5, 6.6, 7.3, 7.6, 7.6, 7.4, 7.0};
+    static const double R[9] = {3.5, 5.5, 7.0, 8.0, 8.6, 8.8, 8.6, 8.2, 7.6};
     static const double heat[9] = {1.0, 1.0, 0.92, 0.8, 0.64, 0.5, 0.36, 0.24, 0.13};
     static const double holes[9] = {0, 0, 0, 0.05, 0.15, 0.3, 0.45, 0.6, 0.75};
     Img t(16, 16);
@@ -350,6 +350,21 @@ Img explosion(const TileSet& s, int f) {
                 c = s("smoke0");
             t.set(x, y, c);
         }
+    if (f >= 1 && f <= 6) {
+        // sparks flung out along eight rays, each a bright head with a cooler tail
+        for (int k = 0; k < 8; ++k) {
+            double a = (k * 45 + 20 + f * 4) * 3.14159265358979 / 180;
+            double d = 4.5 + f * 1.15 + (k % 2) * 0.8;
+            int hx = (int)std::lround(7.5 + std::cos(a) * d),
+                hy = (int)std::lround(7.5 + std::sin(a) * d);
+            int tx = (int)std::lround(7.5 + std::cos(a) * (d - 1.3)),
+                ty = (int)std::lround(7.5 + std::sin(a) * (d - 1.3));
+            Col head = f <= 3 ? s("fire4") : f <= 5 ? s("fire3") : s("fire2");
+            Col tail = f <= 3 ? s("fire2") : s("fire1");
+            if (t.in(tx, ty)) t.set(tx, ty, tail);
+            if (t.in(hx, hy)) t.set(hx, hy, head);
+        }
+    }
     if (f >= 1 && f <= 5) {
         // a dark rim so the ball reads over bright tiles
         Img rim = t;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -222,7 +223,9 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         return res;
     }
 
-    std::unordered_set<State, StateHash> visited;
+    // Every state met, with the fewest moves it was reached in: met again in no fewer moves it
+    // is skipped; met in fewer it is searched again, since the clock may allow more from there.
+    std::unordered_map<State, size_t, StateHash> visited;
     visited.reserve(1 << 16);
     std::vector<int> scratch;
     std::vector<uint8_t> seen(CELLS);
@@ -249,7 +252,7 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         }
     };
 
-    visited.insert(root);
+    visited.emplace(root, 0);
     Node first;
     expand(root, first);
     res.states = 1;
@@ -274,14 +277,25 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
             for (size_t i = 1; i < path.size(); i++)
                 moves += dir_char(path[i].taken);
             moves += dir_char(d);
+            // The step model has no clock: a route that clears the board too slowly (the long
+            // way round on a level built around the clock) is a dead end, and the search goes on.
+            if (replay(lv, moves).outcome != WON) {
+                res.too_slow++;
+                res.dead_ends++;
+                continue;
+            }
             res.solved = true;
             res.solution = moves;
             res.pushes = step_play(lv, moves).pushes;
             break;
         }
-        if (!visited.insert(c).second) {
-            res.memo_hits++;
-            continue;
+        auto met = visited.emplace(c, path.size());
+        if (!met.second) {
+            if (met.first->second <= path.size()) {
+                res.memo_hits++;
+                continue;
+            }
+            met.first->second = path.size();
         }
         res.states++;
         if ((res.states & 4095) == 0 &&

@@ -25,6 +25,7 @@ struct SolveResult {
     uint64_t states = 0;    // states expanded
     uint64_t dead_ends = 0; // states with no way on, or cut off by the reachability test
     uint64_t memo_hits = 0; // states met again after being proven hopeless
+    uint64_t too_slow = 0;  // routes that cleared the board but not before the clock ran out
     double seconds = 0;
     std::string error; // a level the solver cannot handle
 };

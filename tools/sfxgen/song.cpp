@@ -2,6 +2,7 @@
 //
 //   title  NAME                       module title
 //   speed  6 / bpm 125                ticks per row and tempo
+//   gain   DB                         0..-12 dB on every volume (loudness matching)
 //   beats  4 / bars 4                 beats per bar (4 rows each), bars per section
 //   pan    P1 P2 P3 P4                stereo position of the four channels, hex 00 (left) .. FF
 //   kit    CHAR INSTRUMENT VOLUME     a drum letter of the drum grooves
@@ -112,6 +113,7 @@ struct Song {
     std::vector<Section> sections;
     std::vector<std::string> order;
     Line order_line;
+    double gain_db = 0; // applied to every volume of the song (loudness matching)
     int rows() const { return beats * ROWS_PER_BEAT * bars; }
 };
 
@@ -206,13 +208,18 @@ Song parse_song(const std::string& path) {
             continue;
         }
         if (!cur) {
-            if (k == "title")
-                song.title = l[1];
-            else if (k == "speed")
+            if (k == "title") {
+                song.title = l[1]; // every word: "vorn game1", not "vorn"
+                for (size_t i = 2; i < l.size(); ++i)
+                    song.title += " " + l[i];
+            } else if (k == "speed")
                 song.speed = (int)l.num(1);
             else if (k == "bpm")
                 song.bpm = (int)l.num(1);
-            else if (k == "beats")
+            else if (k == "gain") {
+                song.gain_db = l.num(1);
+                if (song.gain_db < -12 || song.gain_db > 0) l.fail("gain is -12..0 dB");
+            } else if (k == "beats")
                 song.beats = (int)l.num(1);
             else if (k == "bars")
                 song.bars = (int)l.num(1);
@@ -308,6 +315,16 @@ Song parse_song(const std::string& path) {
         }
     }
     if (song.order.empty()) throw std::runtime_error(path + ": no order line");
+    // The song's gain scales every volume it names, so the tunes play equally loud.
+    const double g = std::pow(10.0, song.gain_db / 20);
+    auto scale = [g](int& v) { v = std::max(v > 0 ? 1 : 0, (int)std::lround(v * g)); };
+    for (auto& k : song.kit)
+        scale(k.second.second);
+    for (Voice* v : {&song.bass, &song.chords, &song.lead})
+        scale(v->volume);
+    for (Section& sec : song.sections)
+        for (Voice* v : {&sec.v_bass, &sec.v_chords, &sec.v_lead})
+            scale(v->volume);
     if (song.rows() > modfile::ROWS)
         throw std::runtime_error(path + ": sections longer than 64 rows");
     return song;

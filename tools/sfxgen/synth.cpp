@@ -399,10 +399,11 @@ std::vector<Effect> load_effects(const std::string& path) {
         }
         size_t len = (size_t)(b.num("length", 0.2) * EFFECT_RATE);
         mix.resize(len, 0.0);
-        // guard the ends: 2 ms in, 6 ms out, whatever the layers did
-        size_t fin = EFFECT_RATE * 2 / 1000, fout = EFFECT_RATE * 6 / 1000;
+        // guard the ends, whatever the layers did: 5 ms in on a raised cosine (a soft onset,
+        // no click), 6 ms out
+        size_t fin = EFFECT_RATE * 5 / 1000, fout = EFFECT_RATE * 6 / 1000;
         for (size_t i = 0; i < fin && i < len; i++)
-            mix[i] *= (double)i / fin;
+            mix[i] *= 0.5 - 0.5 * std::cos(PI * (double)i / fin);
         for (size_t i = 0; i < fout && i < len; i++)
             mix[len - 1 - i] *= (double)i / fout;
         double peak = 1e-9;
