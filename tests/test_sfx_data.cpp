@@ -211,8 +211,9 @@ TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
         std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
         EXPECT_EQ(m.title.rfind("vorn ", 0), 0u) << m.title;
         EXPECT_GT(m.title.size(), 5u) << m.title;
-        if (stem.rfind("game", 0) == 0 || stem == "menu" || stem == "intro")
+        if (stem.rfind("game", 0) == 0 || stem == "menu" || stem == "intro") {
             EXPECT_EQ(m.title, "vorn " + stem);
+        }
         modfile::PlayTime t = modfile::play_time(m);
         EXPECT_FALSE(t.backward_jump);
         if (std::string(name) == "intro.mod") {
