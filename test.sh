@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless: once in the normal
-# build (the one run.sh plays) and once built with AddressSanitizer and UBSan.
+# Installs what is missing, checks the sources (formatting, cppcheck), builds everything and
+# runs every test headless: once in the normal build (the one run.sh plays) and once built with
+# AddressSanitizer and UBSan. VORN_WERROR=ON (set by CI) turns compiler warnings into errors;
+# VORN_SKIP_CHECKS=1 skips the source checks while you iterate.
 source "$(dirname "$0")/scripts/setup.sh"
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+werror="-DVORN_WERROR=${VORN_WERROR:-OFF}"
 
-vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${VORN_SKIP_CHECKS:-0}" != 1 ]; then
+  "$VORN_ROOT/scripts/check_sources.sh"
+fi
+
+vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 (cd "$VORN_BUILD" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
 
 if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== the same tests under AddressSanitizer and UBSan"
   vorn_build "$VORN_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
-    -DVORN_BUILD_BENCH=OFF
+    -DVORN_BUILD_BENCH=OFF "$werror"
   (cd "$VORN_ROOT/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
 fi
 echo "All tests passed."

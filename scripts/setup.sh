@@ -30,10 +30,14 @@ vorn_install_missing() {
   fi
 }
 
+# vorn_configure DIR [CMAKE_ARGS...]: configures DIR when it has no cache yet or when the
+# arguments differ from the ones it was last configured with (so a new -D flag takes effect).
 vorn_configure() {
   local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  local args_file="$dir/vorn-configure-args" args="$*"
+  if [ ! -f "$dir/CMakeCache.txt" ] || [ "$(cat "$args_file" 2>/dev/null)" != "$args" ]; then
     cmake -S "$VORN_ROOT" -B "$dir" "$@" >/dev/null
+    printf '%s' "$args" > "$args_file"
   fi
 }
 

@@ -237,7 +237,7 @@ TEST_F(ArchiveDir, DamagedArchivesYieldNullAndNothingElse) {
          true},
         {"corrupt stream",
          [&](auto& a) {
-             size_t hs = (size_t)zda_read32(&a[8]);
+             size_t hs = (size_t)read_le32(&a[8]);
              size_t csize = (size_t)gp_zda_csize(a.data(), "a");
              for (size_t i = hs + 2; i < hs + csize; i++)
                  a[i] ^= 0x5A;

@@ -14,6 +14,8 @@
 #include "platform/sound.h"
 #include "resources/init.h"
 #include "resources/winzda.h"
+#include "level_picture.h"
+#include "screen_test.h"
 #include "test_support.h"
 #include "video/gfx.h"
 #include "zdawriter.h"
@@ -30,91 +32,10 @@ namespace {
 
 constexpr int kStart = 30; // the level-start screen is confirmed here (the clock is then past 1 s)
 
-// Level pictures in text: one character per cell.
-//   ' ' hole   S start   c crumbling   d double crumbling   . floor
-//   | vertical-only   - horizontal-only   ^ v < > push up/down/left/right   T teleporter pad
-// With `spare`, a crumbling tile far away at the top-left corner keeps the level from being
-// won while a test looks at other things.
-std::vector<unsigned char> level_bytes(const std::vector<std::string>& rows, int top, int left,
-                                       bool spare) {
-    std::vector<unsigned char> out(LEVEL_FILE_SIZE, 0);
-    auto put32 = [&](size_t at, int v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
-    };
-    if (spare) {
-        put32(4, 1);
-        put32(8, 1);
-    }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            int start = 0, kind = 0, variant = 0, warp = 0;
-            switch (rows[r][c]) {
-            case 'S':
-                start = 1;
-                kind = 3;
-                variant = 1;
-                break;
-            case 'c':
-                kind = 1;
-                variant = 1;
-                break;
-            case 'd':
-                kind = 2;
-                variant = 1;
-                break;
-            case '.':
-                kind = 3;
-                variant = 1;
-                break;
-            case '|':
-                kind = 4;
-                variant = 1;
-                break;
-            case '-':
-                kind = 5;
-                variant = 1;
-                break;
-            case '^':
-                kind = 1;
-                variant = 2;
-                break;
-            case 'v':
-                kind = 2;
-                variant = 2;
-                break;
-            case '<':
-                kind = 3;
-                variant = 2;
-                break;
-            case '>':
-                kind = 4;
-                variant = 2;
-                break;
-            case 'T':
-                kind = 5;
-                variant = 2;
-                break;
-            default:
-                break;
-            }
-            const int row = top + static_cast<int>(r);  // 1-based board row
-            const int col = left + static_cast<int>(c); // 1-based board column
-            const size_t at = static_cast<size_t>(((row - 1) * 20 + (col - 1)) * 16);
-            put32(at, start);
-            put32(at + 4, kind);
-            put32(at + 8, variant);
-            put32(at + 12, warp);
-        }
-    }
-    return out;
-}
-
 // The sound effects played since the last reset, oldest first (at most the last eight).
 class CueLog {
   public:
     static void install() {
-        if (!sound_available()) return;
         // 30 s of silence: far longer than any run takes, so every effect is still playing.
         static std::vector<Uint8> silence(22050 * 4 * 30, 0);
         for (int i = 0; i < 11; ++i) {
@@ -122,12 +43,9 @@ class CueLog {
             sfxs[i] = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
         }
     }
-    static void reset() {
-        if (sound_available()) Mix_HaltChannel(-1);
-    }
+    static void reset() { Mix_HaltChannel(-1); }
     static std::vector<int> cues() {
         std::vector<int> out;
-        if (!sound_available()) return out;
         int ch = sfx_last_channel();
         for (int n = 0; n < 8 && Mix_Playing(ch); ++n) {
             Mix_Chunk* chunk = Mix_GetChunk(ch);
@@ -176,36 +94,25 @@ class Input {
     std::ostringstream s_;
 };
 
-class Engine : public ::testing::Test {
+// The headless screen with the dummy audio device (whose effects the cue log reads back), and
+// a fresh game for every test.
+class Engine : public testsupport::ScreenTest {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        init_screen();
-        ASSERT_NE(screen, nullptr);
+        ScreenTest::SetUpTestSuite();
         init_sound();
+        ASSERT_TRUE(sound_available()) << "the dummy audio device did not open";
         CueLog::install();
     }
     static void TearDownTestSuite() {
         destroy_sound();
-        SDL_Quit();
+        ScreenTest::TearDownTestSuite();
     }
 
     void SetUp() override {
-        resetdefault_controls();
-        Player = PlayerRecord{0, 3, 1, 0, 0, 0};
-        curr_map = 1;
-        classic_mode = 0;
-        cont = 0;
-        fin = 0;
-        end_game = 0;
-        quit_vorn = 0;
+        ScreenTest::SetUp();
+        testsupport::reset_game_state();
         CueLog::reset();
-    }
-    void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
     }
 
     // Loads a level drawn in text, placed with its top-left character at (top, left); unless
@@ -217,8 +124,9 @@ class Engine : public ::testing::Test {
         ASSERT_EQ(system(("mkdir -p '" + dir.file("data") + "'").c_str()), 0);
         char name[32];
         snprintf(name, sizeof name, "vorn-%03d.vlf", level);
-        testsupport::write_bytes(dir.file("data/maps.zda"),
-                                 zda_build({ZdaMember{name, level_bytes(rows, top, left, spare)}}));
+        testsupport::write_bytes(
+            dir.file("data/maps.zda"),
+            zda_build({ZdaMember{name, testsupport::level_file(rows, top, left, spare)}}));
         openArchives();
         const int loaded = init_maps(level, 0);
         closeArchives();
@@ -252,7 +160,7 @@ TEST_F(Engine, HeldDirectionAdvancesOneCellEverySixFrames) {
     } table[] = {{0, 0},  {1, 0},  {2, 3},   {3, 6},   {4, 9},   {5, 12}, {6, 16},
                  {7, 16}, {8, 19}, {11, 28}, {12, 32}, {13, 32}, {20, 32}};
     for (const auto& t : table) {
-        load({"S...."});
+        load({"S####"});
         play(t.frames, Input().hold("right", 1, 12));
         EXPECT_EQ(px, sx(5) + t.dx) << "after " << t.frames << " frames";
         EXPECT_EQ(py, sy(5));
@@ -262,20 +170,19 @@ TEST_F(Engine, HeldDirectionAdvancesOneCellEverySixFrames) {
 }
 
 TEST_F(Engine, AcceptedMovePlaysTheWalkEffect) {
-    if (!sound_available()) GTEST_SKIP() << "no audio device";
-    load({"S.."});
+    load({"S##"});
     play(1, Input().press("right", 1));
     EXPECT_EQ(CueLog::cues(), std::vector<int>{SFX_WALK});
 }
 
 TEST_F(Engine, CrumblingTileVanishesWhenTheNextMoveIsAccepted) {
-    load({"Sc.."});
+    load({"So##"});
     play(6, Input().hold("right", 1, 7));
     EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
     EXPECT_EQ(at(6, 5).steps, 1);
     EXPECT_EQ(Player.score, 0);
 
-    load({"Sc.."});
+    load({"So##"});
     play(7, Input().hold("right", 1, 7));
     EXPECT_EQ(at(6, 5).tile, TILE_HOLE);
     EXPECT_EQ(at(6, 5).steps, 0);
@@ -288,7 +195,7 @@ TEST_F(Engine, CrumblingTileVanishesWhenTheNextMoveIsAccepted) {
 
 TEST_F(Engine, DoubleTileNeedsTwoVisits) {
     // First visit: it turns single with an explosion and 2 points.
-    load({"Sd."});
+    load({"SO#"});
     play(7, Input().hold("right", 1, 7));
     EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
     EXPECT_EQ(at(6, 5).kind, 1);
@@ -297,13 +204,11 @@ TEST_F(Engine, DoubleTileNeedsTwoVisits) {
     EXPECT_EQ(MapData.tiles_left, 2);
     EXPECT_EQ(Player.score, 2);
     EXPECT_EQ(explosions[0], 6 * 65536 + 5 * 256);
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_WALK, SFX_EXPLODE}));
-    }
+    EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_WALK, SFX_EXPLODE}));
 
     // Second visit from the other side: it vanishes with 1 point.
     Player.score = 0;
-    load({"Sd."});
+    load({"SO#"});
     play(19, Input().hold("right", 1, 7).hold("left", 13, 7));
     EXPECT_EQ(at(6, 5).tile, TILE_HOLE);
     EXPECT_EQ(MapData.tiles_left, 1);
@@ -319,7 +224,7 @@ TEST_F(Engine, HoleOrBoardEdgeCostsALifeOnlyWhenTheStepEnds) {
         const char* key;
         int end_x, end_y; // sprite position at the fall
     } table[] = {
-        {"hole", {"S "}, 5, 5, "right", sx(6), sy(5)},
+        {"hole", {"S."}, 5, 5, "right", sx(6), sy(5)},
         {"right edge", {"S"}, 5, 20, "right", sx(21), sy(5)},
         {"left edge", {"S"}, 5, 1, "left", sx(0), sy(5)},
         {"top edge", {"S"}, 1, 5, "up", sx(5), sy(0)},
@@ -343,40 +248,26 @@ TEST_F(Engine, HoleOrBoardEdgeCostsALifeOnlyWhenTheStepEnds) {
 }
 
 TEST_F(Engine, FallPlaysTheExplosionEffectAndOpensTheFellOffScreen) {
-    load({"S "});
+    load({"S."});
     play(6, Input().press("right", 1));
     EXPECT_EQ(explode_index, 1); // the fell-off screen drew its first explosion frame
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_EXPLODE2);
-    }
+    EXPECT_EQ(CueLog::last(), SFX_EXPLODE2);
 }
 
 // --- the acceptance table ----------------------------------------------------------------
 
-// Which moves may leave a tile and which may enter it, as the rules of the game tell them.
-bool may_leave(int tile, int move) { // move: 0 up, 1 down, 2 left, 3 right
-    switch (tile) {
-    case TILE_VERTICAL:
-        return move <= 1;
-    case TILE_HORIZONTAL:
-        return move >= 2;
-    case TILE_PUSH_UP:
-        return move == 0;
-    case TILE_PUSH_DOWN:
-        return move == 1;
-    case TILE_PUSH_LEFT:
-        return move == 2;
-    case TILE_PUSH_RIGHT:
-        return move == 3;
-    default:
-        return true;
-    }
-}
-bool may_enter(int tile, int move) {
-    if (tile == TILE_VERTICAL) return move <= 1;
-    if (tile == TILE_HORIZONTAL) return move >= 2;
-    return true;
-}
+// Which moves may leave and which may enter each tile code, as the rules of the game tell them,
+// written out on their own: U up, D down, L left, R right.
+const struct {
+    int tile;
+    const char* leave;
+    const char* enter;
+} kAcceptance[] = {
+    {TILE_CRUMBLE, "UDLR", "UDLR"},  {TILE_DOUBLE, "UDLR", "UDLR"}, {TILE_FLOOR, "UDLR", "UDLR"},
+    {TILE_VERTICAL, "UD", "UD"},     {TILE_HORIZONTAL, "LR", "LR"}, {TILE_PUSH_UP, "U", "UDLR"},
+    {TILE_PUSH_DOWN, "D", "UDLR"},   {TILE_PUSH_LEFT, "L", "UDLR"}, {TILE_PUSH_RIGHT, "R", "UDLR"},
+    {TILE_TELEPORT, "UDLR", "UDLR"},
+};
 
 void set_tile(MapCell& c, int tile) {
     c.tile = tile;
@@ -388,22 +279,23 @@ TEST_F(Engine, MovesFollowTheAcceptanceTable) {
     const char* keys[4] = {"up", "down", "left", "right"};
     const int ddx[4] = {0, 0, -3, 3};
     const int ddy[4] = {-3, 3, 0, 0};
-    for (int tile = 1; tile <= 10; ++tile) {
+    for (const auto& row : kAcceptance) {
+        const int tile = row.tile;
         for (int move = 0; move < 4; ++move) {
             // Leaving a cell of this code for a floor cell.
-            load({"...", ".S.", "..."});
+            load({"###", "#S#", "###"});
             set_tile(at(6, 6), tile);
             play(2, Input().press(keys[move], 1));
-            const bool left = may_leave(tile, move);
+            const bool left = std::strchr(row.leave, "UDLR"[move]) != nullptr;
             EXPECT_EQ(px, sx(6) + (left ? ddx[move] : 0)) << "leave " << tile << " " << keys[move];
             EXPECT_EQ(py, sy(6) + (left ? ddy[move] : 0)) << "leave " << tile << " " << keys[move];
 
             // Entering a cell of this code from a floor cell.
-            load({"...", ".S.", "..."});
+            load({"###", "#S#", "###"});
             const int tx = 6 + ddx[move] / 3, ty = 6 + ddy[move] / 3;
             set_tile(at(tx, ty), tile);
             play(2, Input().press(keys[move], 1));
-            const bool entered = may_enter(tile, move);
+            const bool entered = std::strchr(row.enter, "UDLR"[move]) != nullptr;
             EXPECT_EQ(px, sx(6) + (entered ? ddx[move] : 0))
                 << "enter " << tile << " " << keys[move];
             EXPECT_EQ(py, sy(6) + (entered ? ddy[move] : 0))
@@ -415,7 +307,7 @@ TEST_F(Engine, MovesFollowTheAcceptanceTable) {
 TEST_F(Engine, OnlyTheFirstChosenDirectionIsTried) {
     // Up and right held together: up wins, and up is refused by the horizontal-only tile, so
     // the player does not go right either.
-    load({"-.", "S."});
+    load({"-#", "S#"});
     play(2, Input().press("up", 1).press("right", 1));
     EXPECT_EQ(px, sx(5));
     EXPECT_EQ(py, sy(6));
@@ -439,12 +331,10 @@ TEST_F(Engine, PushUpOntoAHorizontalOnlyTileIsNotRefused) {
     EXPECT_EQ(py, sy(5));
     EXPECT_EQ(dir, 1);
     EXPECT_EQ(Player.lives, 3);
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3}));
-    }
+    EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3}));
 
     // Standing on it afterwards, up is refused and left is taken.
-    load({".-", ".^", ".S"});
+    load({"#-", "#^", "#S"});
     play(14, Input().press("up", 1).press("up", 12).press("left", 13));
     EXPECT_EQ(px, sx(6) - 3);
     EXPECT_EQ(py, sy(5));
@@ -452,18 +342,16 @@ TEST_F(Engine, PushUpOntoAHorizontalOnlyTileIsNotRefused) {
 
 TEST_F(Engine, PushChainEndingOnATeleporterTeleports) {
     // Right onto '>' (arrival 6), pushed onto '>' (11), pushed onto the pad (16), teleported.
-    load({"S>>T..T."});
+    load({"S>>T##T#"});
     play(15, Input().press("right", 1));
     EXPECT_EQ(px, sx(7) + 12);
-    load({"S>>T..T."});
+    load({"S>>T##T#"});
     play(16, Input().press("right", 1));
     EXPECT_EQ(px, sx(11));
     EXPECT_EQ(py, sy(5));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3, SFX_BEEP3, SFX_BEEP4}));
-    }
+    EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_WALK, SFX_BEEP3, SFX_BEEP3, SFX_BEEP4}));
     // Arriving on the partner does not teleport back, and leaving a pad never teleports.
-    load({"S>>T..T."});
+    load({"S>>T##T#"});
     play(40, Input().press("right", 1).press("right", 30));
     EXPECT_EQ(px, sx(12));
     EXPECT_EQ(Player.lives, 3);
@@ -471,7 +359,7 @@ TEST_F(Engine, PushChainEndingOnATeleporterTeleports) {
 
 TEST_F(Engine, WalkingOntoAPadTeleportsAndPushesOnFromThePartner) {
     // The partner pad is a push-right cell marked as teleporter: arrival teleports, then pushes.
-    load({"ST.....>."});
+    load({"ST#####>#"});
     Map[5][12].warp = 1;
     MapData.warp2_x = 12;
     MapData.warp2_y = 5;
@@ -493,89 +381,71 @@ TEST_F(Engine, LoneTeleporterDropsThePlayerOffTheBoard) {
 
 // --- the standing rule -------------------------------------------------------------------
 
-TEST_F(Engine, StandingAfterAMoveAlarmsIn24thFrameAndGivesWayIn50th) {
-    // Arrival in frame 6; standing frames are 7, 8, ...
-    load({"Sc"});
-    play(6 + 23, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::count(SFX_ALARM), 0);
-    }
-    load({"Sc"});
-    play(6 + 24, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_ALARM);
-    }
+TEST_F(Engine, StandingOnACrumblingTileAlarmsThenGivesWay) {
+    // A move starts the standing count on the new cell at once, a push does not: after a move
+    // the alarm comes in the 24th frame of standing and the give-way in the 50th, after a push
+    // in the 25th and the 51st.
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+        int arrival;     // the frame the player arrives on the crumbling tile
+        int alarm, fall; // frames of standing after the arrival
+        int column;      // of the crumbling tile
+    } table[] = {
+        {"after a move", {"So"}, 6, 24, 50, 6},
+        {"after a push", {"S>o"}, 11, 25, 51, 7},
+    };
+    for (const auto& t : table) {
+        testsupport::reset_game_state();
+        load(t.rows);
+        play(t.arrival + t.alarm - 1, Input().press("right", 1));
+        EXPECT_EQ(CueLog::count(SFX_ALARM), 0) << t.what;
+        load(t.rows);
+        play(t.arrival + t.alarm, Input().press("right", 1));
+        EXPECT_EQ(CueLog::last(), SFX_ALARM) << t.what;
 
-    load({"Sc"});
-    play(6 + 49, Input().press("right", 1));
-    EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
-    EXPECT_EQ(Player.lives, 3);
-    load({"Sc"});
-    play(6 + 50, Input().press("right", 1));
-    EXPECT_EQ(at(6, 5).tile, TILE_HOLE);
-    EXPECT_EQ(MapData.tiles_left, 1);
-    EXPECT_EQ(Player.score, 0); // giving way earns nothing
-    EXPECT_EQ(Player.lives, 2); // and the player falls in the same frame
-    EXPECT_EQ(curr_map, 1);
-}
-
-TEST_F(Engine, StandingAfterAPushAlarmsIn25thFrameAndGivesWayIn51st) {
-    // Push arrival in frame 11.
-    load({"S>c"});
-    play(11 + 24, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::count(SFX_ALARM), 0);
+        load(t.rows);
+        play(t.arrival + t.fall - 1, Input().press("right", 1));
+        EXPECT_EQ(at(t.column, 5).tile, TILE_CRUMBLE) << t.what;
+        EXPECT_EQ(Player.lives, 3) << t.what;
+        load(t.rows);
+        play(t.arrival + t.fall, Input().press("right", 1));
+        EXPECT_EQ(at(t.column, 5).tile, TILE_HOLE) << t.what;
+        EXPECT_EQ(MapData.tiles_left, 1) << t.what;
+        EXPECT_EQ(Player.score, 0) << t.what; // giving way earns nothing
+        EXPECT_EQ(Player.lives, 2) << t.what; // and the player falls in the same frame
+        EXPECT_EQ(curr_map, 1) << t.what;
     }
-    load({"S>c"});
-    play(11 + 25, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_ALARM);
-    }
-
-    load({"S>c"});
-    play(11 + 50, Input().press("right", 1));
-    EXPECT_EQ(at(7, 5).tile, TILE_CRUMBLE);
-    EXPECT_EQ(Player.lives, 3);
-    load({"S>c"});
-    play(11 + 51, Input().press("right", 1));
-    EXPECT_EQ(at(7, 5).tile, TILE_HOLE);
-    EXPECT_EQ(Player.lives, 2);
 }
 
 TEST_F(Engine, DoubleTileGivesWayToASingleTileFirst) {
-    load({"Sd"});
+    load({"SO"});
     play(6 + 49, Input().press("right", 1));
     EXPECT_EQ(at(6, 5).tile, TILE_DOUBLE);
 
-    load({"Sd"});
+    load({"SO"});
     play(6 + 50, Input().press("right", 1));
     EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
     EXPECT_EQ(at(6, 5).kind, 1);
     EXPECT_EQ(at(6, 5).variant, 1);
     EXPECT_EQ(at(6, 5).steps, 0);
-    EXPECT_EQ(explosions[0], -1); // without animation,
-    EXPECT_EQ(Player.score, 0);   // points
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_ALARM);
-    } // or sound
+    EXPECT_EQ(explosions[0], -1);         // without animation,
+    EXPECT_EQ(Player.score, 0);           // points
+    EXPECT_EQ(CueLog::last(), SFX_ALARM); // or sound
     EXPECT_EQ(Player.lives, 3);
 
     // The count starts again from 0: a second alarm 25 frames later, the fall 51 frames later.
-    load({"Sd"});
+    load({"SO"});
     play(56 + 24, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::count(SFX_ALARM), 1);
-    }
-    load({"Sd"});
+    EXPECT_EQ(CueLog::count(SFX_ALARM), 1);
+    load({"SO"});
     play(56 + 25, Input().press("right", 1));
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::count(SFX_ALARM), 2);
-    }
-    load({"Sd"});
+    EXPECT_EQ(CueLog::count(SFX_ALARM), 2);
+    load({"SO"});
     play(56 + 50, Input().press("right", 1));
     EXPECT_EQ(at(6, 5).tile, TILE_CRUMBLE);
     EXPECT_EQ(Player.lives, 3);
-    load({"Sd"});
+    load({"SO"});
     play(56 + 51, Input().press("right", 1));
     EXPECT_EQ(at(6, 5).tile, TILE_HOLE);
     EXPECT_EQ(Player.lives, 2);
@@ -583,7 +453,7 @@ TEST_F(Engine, DoubleTileGivesWayToASingleTileFirst) {
 
 TEST_F(Engine, HoldingARefusedDirectionStillCountsStanding) {
     // Standing on the crumbling tile with up held against a horizontal-only tile.
-    load({"-.", "cS"});
+    load({"-#", "oS"});
     play(60, Input().press("left", 1).hold("up", 7, 60));
     EXPECT_EQ(at(5, 6).tile, TILE_HOLE);
     EXPECT_EQ(Player.lives, 2);
@@ -592,20 +462,18 @@ TEST_F(Engine, HoldingARefusedDirectionStillCountsStanding) {
 // --- winning, points, lives, the clock ---------------------------------------------------
 
 TEST_F(Engine, WinningWithTheClockAt17Adds117Points) {
-    load({"Sc."}, 5, 5, 1, false);
+    load({"So#"}, 5, 5, 1, false);
     MapData.time_left = 18; // the first frame takes one second
     play(14, Input().hold("right", 1, 7));
     EXPECT_EQ(Player.score, 1 + 117);
     EXPECT_EQ(MapData.time_left, 17);
     EXPECT_EQ(Player.lives, 4); // flawless
     EXPECT_EQ(curr_map, 2);
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_LEVEL_OVER_WIN);
-    }
+    EXPECT_EQ(CueLog::last(), SFX_LEVEL_OVER_WIN);
 }
 
 TEST_F(Engine, WinningAfterAFallGivesNoLife) {
-    load({"Sc."}, 5, 5, 1, false);
+    load({"So#"}, 5, 5, 1, false);
     Player.flawless = 0;
     play(14, Input().hold("right", 1, 7).press("return", 13)); // the won screen polls from 13
     EXPECT_EQ(Player.lives, 3);
@@ -614,14 +482,14 @@ TEST_F(Engine, WinningAfterAFallGivesNoLife) {
 }
 
 TEST_F(Engine, ScoreStopsGrowingOncePast99999) {
-    load({"Sc."}, 5, 5, 1, false);
+    load({"So#"}, 5, 5, 1, false);
     Player.score = 99999;
     play(14, Input().hold("right", 1, 7));
     EXPECT_EQ(Player.score, 100000); // the tile's point passed it, the win adds nothing
 }
 
 TEST_F(Engine, LevelWithoutCrumblingTilesIsWonOnTheFirstFrame) {
-    load({"S.."}, 5, 5, 1, false);
+    load({"S##"}, 5, 5, 1, false);
     ASSERT_EQ(MapData.tiles_left, 0);
     ASSERT_EQ(MapData.time_left, 20);
     play(1);
@@ -632,7 +500,7 @@ TEST_F(Engine, LevelWithoutCrumblingTilesIsWonOnTheFirstFrame) {
 
 TEST_F(Engine, WinningLevel48EndsTheGameAndWrapsToLevel1) {
     curr_map = 48;
-    load({"S.."}, 5, 5, 48, false);
+    load({"S##"}, 5, 5, 48, false);
     play(3, Input().raw(std::to_string(kStart + 2) + " press return"));
     EXPECT_EQ(curr_map, 1);
     EXPECT_EQ(fin, 1);
@@ -642,17 +510,17 @@ TEST_F(Engine, WinningLevel48EndsTheGameAndWrapsToLevel1) {
 }
 
 TEST_F(Engine, ClockLosesOneSecondInTheFirstFrame) {
-    load({"Sc"});
+    load({"So"});
     ASSERT_EQ(MapData.time_left, 20);
     play(0);
     EXPECT_EQ(MapData.time_left, 20);
-    load({"Sc"});
+    load({"So"});
     play(1);
     EXPECT_EQ(MapData.time_left, 19);
-    load({"Sc"});
+    load({"So"});
     play(10);
     EXPECT_EQ(MapData.time_left, 19);
-    load({"Sc"});
+    load({"So"});
     play(100); // about three more seconds at 30 frames per second
     EXPECT_GE(MapData.time_left, 15);
     EXPECT_LE(MapData.time_left, 17);
@@ -660,7 +528,7 @@ TEST_F(Engine, ClockLosesOneSecondInTheFirstFrame) {
 
 TEST_F(Engine, TimeUpCostsALifeAndBeeps) {
     for (int infinite = 0; infinite <= 1; ++infinite) {
-        load({"S c"});
+        load({"S.o"});
         Player = PlayerRecord{0, 3, 1, 0, infinite, 0};
         MapData.time_left = 1;
         CueLog::reset();
@@ -668,14 +536,12 @@ TEST_F(Engine, TimeUpCostsALifeAndBeeps) {
         EXPECT_EQ(MapData.time_left, 0);
         EXPECT_EQ(Player.lives, 3 - 1 + infinite);
         EXPECT_EQ(Player.flawless, 1);
-        if (sound_available()) {
-            EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_BEEP1, SFX_LEVEL_OVER_DIE}));
-        }
+        EXPECT_EQ(CueLog::cues(), (std::vector<int>{SFX_BEEP1, SFX_LEVEL_OVER_DIE}));
     }
 }
 
 TEST_F(Engine, InfiniteLivesMakeAFallFree) {
-    load({"S "});
+    load({"S."});
     Player.infinite_lives = 1;
     play(6, Input().press("right", 1));
     EXPECT_EQ(Player.lives, 3);
@@ -683,7 +549,7 @@ TEST_F(Engine, InfiniteLivesMakeAFallFree) {
 }
 
 TEST_F(Engine, LastLifeLostOpensTheGameOverScreenOnConfirm) {
-    load({"S "});
+    load({"S."});
     Player.lives = 1;
     // Fall in frame 6; the fell-off screen polls from frame 7: confirm, then answer "no".
     play(20, Input().press("right", 1).press("return", 8).press("down", 9).press("return", 10));
@@ -710,7 +576,7 @@ TEST_F(Engine, PointerSteersOnlyNearThePlayerAndOutsideItsCentre) {
         {152, 112, 0, -3}, {152, 111, 0, 0},
     };
     for (const auto& t : table) {
-        load({".....", ".....", "..S..", ".....", "....."}, 4, 8);
+        load({"#####", "#####", "##S##", "#####", "#####"}, 4, 8);
         play(2, Input().click(t.x, t.y, 1));
         EXPECT_EQ(px, 144 + t.dx) << "click " << t.x << "," << t.y;
         EXPECT_EQ(py, 128 + t.dy) << "click " << t.x << "," << t.y;
@@ -720,22 +586,22 @@ TEST_F(Engine, PointerSteersOnlyNearThePlayerAndOutsideItsCentre) {
 TEST_F(Engine, PointerAboveTheBoardDoesNotSteer) {
     // Player on row 1: sprite (80, 48). A press at (104, 40) is within reach, up and right of
     // the centre, but on the status bar; at (104, 48) it steers right.
-    load({".S.", "...", "..."}, 1, 5);
+    load({"#S#", "###", "###"}, 1, 5);
     play(2, Input().click(104, 40, 1));
     EXPECT_EQ(px, 80);
     EXPECT_EQ(py, 48);
-    load({".S.", "...", "..."}, 1, 5);
+    load({"#S#", "###", "###"}, 1, 5);
     play(2, Input().click(104, 48, 1));
     EXPECT_EQ(px, 83);
     EXPECT_EQ(py, 48);
 }
 
 TEST_F(Engine, PointerPressSteersExactlyOneStep) {
-    load({"S...."});
+    load({"S####"});
     play(30, Input().click(sx(5) + 8 + 16, sy(5) + 8, 1));
     EXPECT_EQ(px, sx(6));
     // A press while the player travels is ignored.
-    load({"S...."});
+    load({"S####"});
     play(30, Input().click(sx(5) + 8 + 16, sy(5) + 8, 1).click(sx(5) + 8 + 19, sy(5) + 8, 3));
     EXPECT_EQ(px, sx(6));
 }
@@ -743,7 +609,7 @@ TEST_F(Engine, PointerPressSteersExactlyOneStep) {
 // --- quit and pause ----------------------------------------------------------------------
 
 TEST_F(Engine, QuitOnTheLevelStartScreenEndsTheAttempt) {
-    load({"S.."});
+    load({"S##"});
     ASSERT_TRUE(script_load_text("3 quit\n"));
     engine();
     script_reset();
@@ -754,19 +620,17 @@ TEST_F(Engine, QuitOnTheLevelStartScreenEndsTheAttempt) {
 // The pause screen's list: rows of 12 pixels from y 192 (resume, restart, main menu); a
 // second press on a row chooses it, PAUSE chooses the main menu.
 TEST_F(Engine, PauseRestartCostsALifeEvenWithInfiniteLives) {
-    load({"S.."});
+    load({"S##"});
     Player.infinite_lives = 1;
     play(20, Input().press("escape", 2).click(12, 204, 3).click(12, 204, 4));
     EXPECT_EQ(Player.lives, 2);
     EXPECT_EQ(cont, 2);
     EXPECT_EQ(quit_vorn, 0); // the attempt ended before the quit request
-    if (sound_available()) {
-        EXPECT_EQ(CueLog::last(), SFX_PAUSE);
-    }
+    EXPECT_EQ(CueLog::last(), SFX_PAUSE);
 }
 
 TEST_F(Engine, PauseRestartWithTheLastLifeResumes) {
-    load({"S.."});
+    load({"S##"});
     Player.lives = 1;
     play(20, Input().press("escape", 2).click(12, 204, 3).click(12, 204, 4));
     EXPECT_EQ(Player.lives, 1);
@@ -775,7 +639,7 @@ TEST_F(Engine, PauseRestartWithTheLastLifeResumes) {
 }
 
 TEST_F(Engine, PauseMainMenuEndsTheGame) {
-    load({"S.."});
+    load({"S##"});
     play(20, Input().press("escape", 2).press("escape", 3));
     EXPECT_EQ(Player.lives, 0);
     EXPECT_EQ(cont, 0);
@@ -784,7 +648,7 @@ TEST_F(Engine, PauseMainMenuEndsTheGame) {
 
 TEST_F(Engine, ClockTakesAtMostOneSecondForAPause) {
     // About seven seconds on the pause screen (frames 3 to 202), resumed with START.
-    load({"Sc"});
+    load({"So"});
     play(205, Input().press("escape", 2).press("return", 202));
     EXPECT_EQ(MapData.time_left, 18);
     EXPECT_EQ(Player.lives, 3);
@@ -803,10 +667,10 @@ TEST_F(Engine, MusicVolumeIsBackAfterEveryMessageAndThePauseScreen) {
         const char* key; // pressed in frame 1 (then pressed again in frame 2), or none
         int frames;
     } table[] = {
-        {"fell off", {"S "}, true, 20, "right", 6},
-        {"time up", {"S c"}, true, 1, nullptr, 1},
-        {"won", {"S.."}, false, 20, nullptr, 1},
-        {"pause", {"S.."}, true, 20, "escape", 20}, // the second PAUSE chooses the main menu
+        {"fell off", {"S."}, true, 20, "right", 6},
+        {"time up", {"S.o"}, true, 1, nullptr, 1},
+        {"won", {"S##"}, false, 20, nullptr, 1},
+        {"pause", {"S##"}, true, 20, "escape", 20}, // the second PAUSE chooses the main menu
     };
     for (const auto& t : table) {
         load(t.rows, 5, 5, 1, t.spare);
@@ -823,7 +687,7 @@ TEST_F(Engine, MusicVolumeIsBackAfterEveryMessageAndThePauseScreen) {
 }
 
 TEST_F(Engine, AnimationFrameAdvancesOncePerPlayFrame) {
-    load({"Sc"});
+    load({"So"});
     animframe = 14;
     play(5);
     EXPECT_EQ(animframe, (14 + 6) % 16); // five frames and the frame of the quit request

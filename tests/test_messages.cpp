@@ -10,6 +10,8 @@
 #include "platform/control.h"
 #include "platform/script.h"
 #include "resources/init.h"
+#include "level_picture.h"
+#include "screen_test.h"
 #include "test_support.h"
 #include "video/gfx.h"
 
@@ -31,13 +33,10 @@ Uint16 pixel(SDL_Surface* s, int x, int y) {
     return static_cast<const Uint16*>(s->pixels)[y * s->pitch / 2 + x];
 }
 
-class Messages : public ::testing::Test {
+class Messages : public testsupport::ScreenTest {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        init_screen();
-        ASSERT_NE(screen, nullptr);
+        ScreenTest::SetUpTestSuite();
         // Full-screen pictures in distinct colours, solid fonts.
         letsgo = solid(320, 240, 0, 0, 255);
         gameover = solid(320, 240, 255, 0, 0);
@@ -50,21 +49,12 @@ class Messages : public ::testing::Test {
             SDL_FreeSurface(*s);
             *s = nullptr;
         }
-        SDL_Quit();
+        ScreenTest::TearDownTestSuite();
     }
     void SetUp() override {
-        resetdefault_controls();
-        Player = PlayerRecord{0, 3, 1, 0, 0, 0};
-        curr_map = 1;
-        cont = 0;
-        fin = 0;
-        end_game = 0;
-        quit_vorn = 0;
+        ScreenTest::SetUp();
+        testsupport::reset_game_state();
         dir = 0;
-    }
-    void TearDown() override {
-        script_reset();
-        quit_vorn = 0;
     }
 
     // Runs one screen with the script; a quit arrives at frame 200 should it never end.

@@ -9,6 +9,9 @@
 #include "resources/init.h"
 #include "video/gfx.h"
 
+#include "level_picture.h"
+#include "screen_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,13 +59,10 @@ Uint16 zero(int, int) {
 
 constexpr Uint16 kBlank = 0x0821;
 
-class Playfield : public ::testing::Test {
+class Playfield : public testsupport::ScreenTest {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        init_screen();
-        ASSERT_NE(screen, nullptr);
+        ScreenTest::SetUpTestSuite();
         tiles = make_sheet(144, 64, tile_value);
         tiles_back = make_sheet(512, 64, back_value);
         tiles_backcurrent = make_sheet(32, 32, zero);
@@ -78,17 +78,17 @@ class Playfield : public ::testing::Test {
             SDL_FreeSurface(*s);
             *s = nullptr;
         }
-        SDL_Quit();
+        ScreenTest::TearDownTestSuite();
     }
     void SetUp() override {
+        ScreenTest::SetUp();
+        testsupport::reset_game_state();
         memset(Map, 0, sizeof Map);
         MapData = MapDataRecord{};
         for (Dissolve& d : dissolve)
             d = Dissolve{0, 0, 0};
         for (int& e : explosions)
             e = -1;
-        Player = PlayerRecord{0, 3, 1, 0, 0, 0};
-        curr_map = 1;
         animframe = 0;
         offx = offy = 0;
         dir = 5;

@@ -3,6 +3,7 @@
 
 #include "frontend/menu.h"
 #include "game/main.h"
+#include "platform/bytes.h"
 #include "platform/config.h"
 #include "platform/control.h"
 #include "platform/fpshelper.h"
@@ -49,9 +50,7 @@ void read_highscores() {
     if (!buf) return;
     if (size == HI_FILE_SIZE) {
         for (int i = 0; i < 6; i++) {
-            const unsigned char* p = buf + 4 * i;
-            high_scores[i] = (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                                       (uint32_t)p[3] << 24);
+            high_scores[i] = read_le32(buf + 4 * i);
         }
         memcpy(high_names, buf + 24, 42);
     }

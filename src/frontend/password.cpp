@@ -110,7 +110,7 @@ void password_edit_step(PasswordEdit& e, int key, int held, bool same_column_tap
     int& cursor = e.cursor;
     if (key != -1) {
         int c = key;
-        if (c >= -128 && c <= 255 && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
         if (c >= 'A' && c <= 'Z' && cursor <= 3) {
             text[cursor] = (char)c;
             play_sfx(SFX_SELECT);

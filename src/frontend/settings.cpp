@@ -141,8 +141,7 @@ void format_settings_line(char* out, size_t size, int row, int full, int scaling
                  full ? "FULL SCREEN" : (scaling ? "BOXED 640 x 480" : "BOXED 320 x 240"));
         break;
     case ROW_SCALING:
-        snprintf(out, size, "SCALING SETTINGS:  %s~",
-                 scaling >= 0 && scaling <= 5 ? zoom_modes[scaling] : "UNKNOWN");
+        snprintf(out, size, "SCALING SETTINGS:  %s~", zoom_modes[scaling]);
         break;
     case ROW_RESET:
         snprintf(out, size, "RESET TO DEFAULT~");
@@ -156,8 +155,8 @@ void format_settings_line(char* out, size_t size, int row, int full, int scaling
 }
 
 void reset_todefault() {
-    music_volume = 100;
-    sound_volume = 80;
+    music_volume = DEFAULT_MUSIC_VOLUME;
+    sound_volume = DEFAULT_SOUND_VOLUME;
     resetdefault_controls();
     full_screen = 1;
     zoom = 0;

@@ -5,9 +5,6 @@
 // drawing for a frozen board. Everything is plain global state, as the rest of the game.
 #include "game/game.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "frontend/password.h"
 #include "frontend/pause.h"
 #include "game/main.h"
@@ -56,44 +53,26 @@ MapCell* cell_at(int column, int row) {
     return &Map[row][column];
 }
 
+// A cell of the grid by column and row.
+struct CellPos {
+    int column;
+    int row;
+    bool operator==(const CellPos& o) const { return column == o.column && row == o.row; }
+};
+
 void add_points(int points) {
     if (Player.score <= 99999) Player.score += points;
 }
 
-// Moves of the player, in the numbering of `moving`.
-enum Move { MOVE_NONE = 0, MOVE_UP = 1, MOVE_DOWN = 2, MOVE_LEFT = 3, MOVE_RIGHT = 4 };
-constexpr int move_dx[5] = {0, 0, 0, -1, 1};
-constexpr int move_dy[5] = {0, -1, 1, 0, 0};
-constexpr int move_facing[5] = {0, 1, 0, 2, 3};
-
-// The acceptance table for a move chosen by the player.
 bool move_accepted(int move, int column, int row) {
-    const int here = tile_at(column, row);
-    const int there = tile_at(column + move_dx[move], row + move_dy[move]);
-    switch (move) {
-    case MOVE_UP:
-        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 6 || here == 10) &&
-               there != TILE_HORIZONTAL;
-    case MOVE_DOWN:
-        return (here == 1 || here == 2 || here == 3 || here == 4 || here == 7 || here == 10) &&
-               there != TILE_HORIZONTAL;
-    case MOVE_LEFT:
-        return here != 4 && here != 6 && here != 7 && here != 9 && there != TILE_VERTICAL;
-    case MOVE_RIGHT:
-        return here != 4 && here != 6 && here != 7 && here != 8 && there != TILE_VERTICAL;
-    default:
-        return false;
-    }
-}
-
-bool is_crumbling(int tile) {
-    return tile == TILE_CRUMBLE || tile == TILE_DOUBLE;
+    return rules::move_accepted(move, tile_at(column, row),
+                                tile_at(column + rules::move_dx(move), row + rules::move_dy(move)));
 }
 
 // A visit starts on the cell the player has just been moved to.
 void count_visit(int column, int row) {
     MapCell* c = cell_at(column, row);
-    if (c && is_crumbling(c->tile)) c->steps++;
+    if (c) c->steps = rules::steps_after_entering(c->tile, c->steps);
 }
 
 void turn_single(MapCell& c) {
@@ -112,28 +91,6 @@ void draw_prompt(int y) {
 
 // --- play-field drawing ------------------------------------------------------------------
 
-namespace {
-
-// Sets a colour key that matches no pixel of the 16-bit surface `s`.
-void opaque_key(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 2 || SDL_LockSurface(s) != 0) return;
-    static bool used[65536];
-    std::fill(std::begin(used), std::end(used), false);
-    for (int y = 0; y < s->h; ++y) {
-        const Uint16* row =
-            reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            used[row[x]] = true;
-    }
-    SDL_UnlockSurface(s);
-    Uint32 key = 0;
-    while (used[key])
-        ++key; // at most w * h values are used, so a free one exists
-    SDL_SetColorKey(s, SDL_SRCCOLORKEY, key);
-}
-
-} // namespace
-
 void setup_backgroundpattern() {
     const int column = static_cast<int>((curr_map - 1) / 1.5);
     r = rand() % 4;
@@ -144,7 +101,7 @@ void setup_backgroundpattern() {
     // The pattern is drawn opaque. Giving it a colour key that none of its pixels has keeps
     // every pixel and sends SDL's 16-pixel-wide copies down its fast keyed path instead of the
     // slow plain one (the pattern is copied for every hole of the board, every frame).
-    if (tiles_backcurrent) opaque_key(tiles_backcurrent);
+    set_opaque_key(tiles_backcurrent);
 }
 
 void draw_map(SDL_Surface* dst) {
@@ -253,11 +210,47 @@ void show_text() {
 
 // --- play engine -------------------------------------------------------------------------
 
-void engine() {
-    int cell_x = MapData.start_x;
-    int cell_y = MapData.start_y;
-    px = cell_x * CELL - CELL;
-    py = cell_y * CELL + 32;
+namespace {
+
+// One attempt at a level: the engine's state from one frame to the next.
+struct Attempt {
+    int cell_x = 0, cell_y = 0; // the player's cell; changes when a move or push starts
+    int moving = MOVE_NONE;     // the move under way, MOVE_NONE while standing
+    int move_step = 0;          // frames of the move done so far, 0..5
+    int stand_time = 0;         // frames of standing on a crumbling tile
+    unsigned last_second = 0;   // the clock's second in the previous frame
+    bool ending = false;        // a quit request or the pause screen ends it after this frame
+};
+
+// Runs a screen with the music ducked to a quarter of its volume and restores the volume after.
+template <class Screen> int with_music_ducked(Screen screen) {
+    Mix_VolumeMusic(music_volume / 4);
+    const int result = screen();
+    Mix_VolumeMusic(music_volume);
+    return result;
+}
+
+// A message screen over the frozen board, opened with its sound.
+void message_screen(int mode, int sound) {
+    with_music_ducked([=] {
+        play_sfx(sound);
+        aktion(mode);
+        return 0;
+    });
+}
+
+void place_sprite(const Attempt& a) {
+    px = a.cell_x * CELL - CELL;
+    py = a.cell_y * CELL + 32;
+}
+
+// Set-up: the player on the start cell, the tile sheet of the level, no effects running; then
+// the level-start screen.
+Attempt start_attempt() {
+    Attempt a;
+    a.cell_x = MapData.start_x;
+    a.cell_y = MapData.start_y;
+    place_sprite(a);
     dir = 0;
     setup_backgroundpattern();
     if (classic_mode)
@@ -268,221 +261,344 @@ void engine() {
         e = -1;
     for (Dissolve& d : dissolve)
         d.counter = 0;
-
     aktion(AKTION_START);
+    return a;
+}
+
+// Steps 1 and 2: poll the controls (a pointer press lands in x, y); a quit request or the
+// pause screen's restart and main-menu choices end the attempt after this frame.
+void poll_and_pause(Attempt& a, int& x, int& y) {
+    const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
+    animframe = (animframe + 1) % 16;
+    if (bits & CTRL_QUIT) {
+        quit_vorn = 1;
+        a.ending = true;
+    }
+    if (!(bits & (CTRL_SELECT | CTRL_START | CTRL_PAUSE))) return;
+    play_sfx(SFX_PAUSE);
+    const int choice = with_music_ducked(pause);
+    if (choice == PAUSE_RESTART && Player.lives > 1) {
+        Player.lives -= 1;
+        cont = 2;
+        a.ending = true;
+    } else if (choice == PAUSE_MAINMENU) {
+        Player.lives = 0;
+        cont = 0;
+        a.ending = true;
+    }
+}
+
+// Step 3: the move a pointer press steers: one near the player, outside its centre square.
+int pointer_move(int x, int y) {
+    if (x == -1 || y < 48 || x < px - 16 || x > px + 32 || y < py - 16 || y > py + 32)
+        return MOVE_NONE;
+    const int dx = x - px - 8;
+    const int dy = y - py - 8;
+    const int adx = dx < 0 ? -dx : dx;
+    const int ady = dy < 0 ? -dy : dy;
+    if (adx <= 10 && ady <= 10) return MOVE_NONE;
+    if (ady > adx) return dy < 0 ? MOVE_UP : MOVE_DOWN;
+    return dx < 0 ? MOVE_LEFT : MOVE_RIGHT;
+}
+
+// Step 5: the whole screen.
+void draw_play_frame() {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    draw_map(screen);
+    drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+    drawPic(screen, px, py, CELL, CELL, anim, dir * CELL, 0, CELL, CELL);
+    draw_explosions(screen);
+    show_text();
+}
+
+// Step 6: a new second of the clock takes one off the level clock. Returns the second.
+unsigned tick_clock(const Attempt& a) {
+    const unsigned second = game_ticks() / 1000;
+    if (second != a.last_second) {
+        MapData.time_left -= 1;
+        if (MapData.time_left <= 5) play_sfx(SFX_BEEP1);
+    }
+    return second;
+}
+
+// The move the player chooses while standing: the first of up, down, left, right that the
+// pointer steers or a held control asks for.
+int chosen_move(int pointer, int held) {
+    if (pointer == MOVE_UP || (held & CTRL_UP)) return MOVE_UP;
+    if (pointer == MOVE_DOWN || (held & CTRL_DOWN)) return MOVE_DOWN;
+    if (pointer == MOVE_LEFT || (held & CTRL_LEFT)) return MOVE_LEFT;
+    if (pointer == MOVE_RIGHT || (held & CTRL_RIGHT)) return MOVE_RIGHT;
+    return MOVE_NONE;
+}
+
+// A move or push starts: the player's cell changes now, the sprite follows in five frames.
+void start_travel(Attempt& a, int move) {
+    a.cell_x += rules::move_dx(move);
+    a.cell_y += rules::move_dy(move);
+    dir = rules::move_facing(move);
+    count_visit(a.cell_x, a.cell_y);
+    a.moving = move;
+    a.move_step = 0;
+    a.stand_time = 0;
+}
+
+// The standing rule for one frame: the count on a crumbling tile, the alarm, the give-way.
+void stand_still(Attempt& a) {
+    MapCell* here = cell_at(a.cell_x, a.cell_y);
+    const rules::Standing st = rules::stand(here ? here->tile : TILE_HOLE, a.stand_time);
+    a.stand_time = st.stand_time;
+    if (st.alarm) play_sfx(SFX_ALARM);
+    if (!st.give_way || !here) return;
+    const rules::TileChange change = rules::give_way(here->tile);
+    if (change == rules::TILE_VANISHES) {
+        here->tile = TILE_HOLE;
+        here->steps = 0;
+        MapData.tiles_left -= 1;
+        add_dissolve(a.cell_x, a.cell_y);
+    } else if (change == rules::TILE_TURNS_SINGLE) {
+        turn_single(*here);
+    }
+}
+
+// Step 8 while standing: start the chosen move if it is accepted, else stand.
+void stand_or_move(Attempt& a, int move) {
+    if (move == MOVE_NONE || !move_accepted(move, a.cell_x, a.cell_y)) {
+        stand_still(a);
+        return;
+    }
+    MapCell* here = cell_at(a.cell_x, a.cell_y);
+    if (here) here->steps = rules::steps_after_leaving(here->steps);
+    play_sfx(SFX_WALK);
+    start_travel(a, move);
+    stand_still(a); // the count starts on the new cell
+}
+
+// Arrival: a teleporter pad sends the player to the other pad, then a push tile shoves on.
+void arrive(Attempt& a) {
+    CellPos at{a.cell_x, a.cell_y};
+    if (rules::teleport(at, CellPos{MapData.warp1_x, MapData.warp1_y},
+                        CellPos{MapData.warp2_x, MapData.warp2_y})) {
+        a.cell_x = at.column;
+        a.cell_y = at.row;
+        place_sprite(a);
+        play_sfx(SFX_BEEP4);
+    }
+    const int push = rules::push_move(tile_at(a.cell_x, a.cell_y));
+    if (push != MOVE_NONE) {
+        play_sfx(SFX_BEEP3);
+        start_travel(a, push);
+    } else {
+        a.moving = MOVE_NONE;
+        a.move_step = 0;
+    }
+}
+
+// Step 8 while moving: the sprite travels 3, 3, 3, 3 and 4 pixels, then the player arrives.
+void travel(Attempt& a) {
+    ++a.move_step;
+    px += rules::move_dx(a.moving) * 3;
+    py += rules::move_dy(a.moving) * 3;
+    if (a.move_step < rules::TRAVEL_FRAMES) return;
+    px += rules::move_dx(a.moving);
+    py += rules::move_dy(a.moving);
+    arrive(a);
+}
+
+// Step 9: visited crumbling tiles vanish, visited double ones turn single.
+void tile_pass() {
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        for (int column = 1; column <= BOARD_COLS; ++column) {
+            MapCell& c = Map[row][column];
+            const rules::TileChange change = rules::tile_pass(c.tile, c.steps);
+            if (change == rules::TILE_VANISHES) {
+                c.tile = TILE_HOLE;
+                c.steps = 0;
+                MapData.tiles_left -= 1;
+                add_dissolve(column, row);
+                add_points(rules::POINTS_VANISH);
+            } else if (change == rules::TILE_TURNS_SINGLE) {
+                turn_single(c);
+                add_explosion(column, row);
+                play_sfx(SFX_EXPLODE);
+                add_points(rules::POINTS_SINGLE);
+            }
+        }
+    }
+}
+
+// Step 10: the first end of the attempt that applies (fell off, won, time up), with its message
+// screen. True when the attempt is over.
+bool attempt_over(const Attempt& a) {
+    if (a.moving == MOVE_NONE && tile_at(a.cell_x, a.cell_y) == TILE_HOLE) {
+        Player.lives = Player.lives - 1 + Player.infinite_lives;
+        Player.flawless = 0;
+        explode_index = 0;
+        message_screen(AKTION_FELL, SFX_EXPLODE2);
+        return true;
+    }
+    if (a.moving == MOVE_NONE && MapData.tiles_left == 0) {
+        if (Player.flawless == 1) Player.lives += 1;
+        message_screen(AKTION_WON, SFX_LEVEL_OVER_WIN);
+        add_points(rules::POINTS_WIN + MapData.time_left);
+        curr_map += 1;
+        if (curr_map == maxmap + 1) curr_map = 1;
+        return true;
+    }
+    if (MapData.time_left == 0) {
+        Player.lives = Player.lives - 1 + Player.infinite_lives;
+        message_screen(AKTION_TIMEUP, SFX_LEVEL_OVER_DIE);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void engine() {
+    Attempt a = start_attempt();
     if (quit_vorn) return;
-
     initFPS();
-    int moving = MOVE_NONE;
-    int move_step = 0;
-    int stand_time = 0;
-    unsigned last_second = 0;
-    bool ending = false;
-
     for (;;) {
-        // 1. Poll.
         int x = -1, y = -1;
-        const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
-        animframe = (animframe + 1) % 16;
-        if (bits & CTRL_QUIT) {
-            quit_vorn = 1;
-            ending = true;
-        }
-
-        // 2. Pause.
-        if (bits & (CTRL_SELECT | CTRL_START | CTRL_PAUSE)) {
-            play_sfx(SFX_PAUSE);
-            Mix_VolumeMusic(music_volume / 4);
-            const int choice = pause();
-            if (choice == PAUSE_RESTART && Player.lives > 1) {
-                Player.lives -= 1;
-                cont = 2;
-                ending = true;
-            } else if (choice == PAUSE_MAINMENU) {
-                Player.lives = 0;
-                cont = 0;
-                ending = true;
-            }
-            Mix_VolumeMusic(music_volume);
-        }
-
-        // 3. Pointer direction: a press near the player, outside its centre square.
-        int pointer = MOVE_NONE;
-        if (x != -1 && y >= 48 && x >= px - 16 && x <= px + 32 && y >= py - 16 && y <= py + 32) {
-            const int dx = x - px - 8;
-            const int dy = y - py - 8;
-            const int adx = dx < 0 ? -dx : dx;
-            const int ady = dy < 0 ? -dy : dy;
-            if (adx <= 10 && ady <= 10)
-                pointer = MOVE_NONE;
-            else if (ady > adx)
-                pointer = dy < 0 ? MOVE_UP : MOVE_DOWN;
-            else
-                pointer = dx < 0 ? MOVE_LEFT : MOVE_RIGHT;
-        }
-
-        // 4. A quit request ends the attempt before anything is drawn.
-        if (quit_vorn) return;
-
-        // 5. Draw.
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        draw_map(screen);
-        drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-        drawPic(screen, px, py, CELL, CELL, anim, dir * CELL, 0, CELL, CELL);
-        draw_explosions(screen);
-        show_text();
-
-        // 6. Clock.
-        const unsigned second = game_ticks() / 1000;
-        if (second != last_second) {
-            MapData.time_left -= 1;
-            if (MapData.time_left <= 5) play_sfx(SFX_BEEP1);
-        }
-
-        // 7. Held controls.
+        poll_and_pause(a, x, y);
+        const int pointer = pointer_move(x, y);
+        if (quit_vorn) return; // a quit request ends the attempt before anything is drawn
+        draw_play_frame();
+        const unsigned second = tick_clock(a);
         const int held = get_controls();
-
-        // 8. Movement.
-        if (moving == MOVE_NONE) {
-            int want = MOVE_NONE;
-            if (pointer == MOVE_UP || (held & CTRL_UP))
-                want = MOVE_UP;
-            else if (pointer == MOVE_DOWN || (held & CTRL_DOWN))
-                want = MOVE_DOWN;
-            else if (pointer == MOVE_LEFT || (held & CTRL_LEFT))
-                want = MOVE_LEFT;
-            else if (pointer == MOVE_RIGHT || (held & CTRL_RIGHT))
-                want = MOVE_RIGHT;
-
-            if (want != MOVE_NONE && move_accepted(want, cell_x, cell_y)) {
-                MapCell* here = cell_at(cell_x, cell_y);
-                if (here && here->steps == 1) here->steps = 2;
-                dir = move_facing[want];
-                play_sfx(SFX_WALK);
-                cell_x += move_dx[want];
-                cell_y += move_dy[want];
-                moving = want;
-                count_visit(cell_x, cell_y);
-                stand_time = 0;
-                if (is_crumbling(tile_at(cell_x, cell_y))) {
-                    if (++stand_time == 25) play_sfx(SFX_ALARM);
-                }
-            } else {
-                // The standing rule.
-                MapCell* here = cell_at(cell_x, cell_y);
-                if (stand_time == 50) {
-                    if (here && here->tile == TILE_CRUMBLE) {
-                        here->tile = TILE_HOLE;
-                        here->steps = 0;
-                        MapData.tiles_left -= 1;
-                        add_dissolve(cell_x, cell_y);
-                    } else if (here && here->tile == TILE_DOUBLE) {
-                        turn_single(*here);
-                    }
-                    stand_time = 0;
-                } else if (here && is_crumbling(here->tile)) {
-                    if (++stand_time == 25) play_sfx(SFX_ALARM);
-                }
-            }
-        } else {
-            ++move_step;
-            px += move_dx[moving] * 3;
-            py += move_dy[moving] * 3;
-            if (move_step == 5) {
-                px += move_dx[moving];
-                py += move_dy[moving];
-                // Arrival: teleport by position, then a push tile may act.
-                if (cell_x == MapData.warp1_x && cell_y == MapData.warp1_y) {
-                    cell_x = MapData.warp2_x;
-                    cell_y = MapData.warp2_y;
-                    px = cell_x * CELL - CELL;
-                    py = cell_y * CELL + 32;
-                    play_sfx(SFX_BEEP4);
-                } else if (cell_x == MapData.warp2_x && cell_y == MapData.warp2_y) {
-                    cell_x = MapData.warp1_x;
-                    cell_y = MapData.warp1_y;
-                    px = cell_x * CELL - CELL;
-                    py = cell_y * CELL + 32;
-                    play_sfx(SFX_BEEP4);
-                }
-                const int under = tile_at(cell_x, cell_y);
-                if (under >= TILE_PUSH_UP && under <= TILE_PUSH_RIGHT) {
-                    const int push =
-                        under - TILE_PUSH_UP + MOVE_UP; // 6..9 -> up, down, left, right
-                    cell_x += move_dx[push];
-                    cell_y += move_dy[push];
-                    dir = move_facing[push];
-                    play_sfx(SFX_BEEP3);
-                    count_visit(cell_x, cell_y);
-                    stand_time = 0;
-                    moving = push;
-                    move_step = 0;
-                } else {
-                    moving = MOVE_NONE;
-                    move_step = 0;
-                }
-            }
-        }
-
-        // 9. Tile pass.
-        for (int row = 1; row <= BOARD_ROWS; ++row) {
-            for (int column = 1; column <= BOARD_COLS; ++column) {
-                MapCell& c = Map[row][column];
-                if (c.tile == TILE_CRUMBLE && c.steps >= 2) {
-                    c.tile = TILE_HOLE;
-                    c.steps = 0;
-                    MapData.tiles_left -= 1;
-                    add_dissolve(column, row);
-                    add_points(1);
-                } else if (c.tile == TILE_DOUBLE && c.steps >= 2) {
-                    turn_single(c);
-                    add_explosion(column, row);
-                    play_sfx(SFX_EXPLODE);
-                    add_points(2);
-                }
-            }
-        }
-
-        // 10. End checks, the first that applies.
-        if (moving == MOVE_NONE && tile_at(cell_x, cell_y) == TILE_HOLE) {
-            Player.lives = Player.lives - 1 + Player.infinite_lives;
-            Player.flawless = 0;
-            Mix_VolumeMusic(music_volume / 4);
-            play_sfx(SFX_EXPLODE2);
-            explode_index = 0;
-            aktion(AKTION_FELL);
-            Mix_VolumeMusic(music_volume);
-            return;
-        }
-        if (moving == MOVE_NONE && MapData.tiles_left == 0) {
-            if (Player.flawless == 1) Player.lives += 1;
-            Mix_VolumeMusic(music_volume / 4);
-            play_sfx(SFX_LEVEL_OVER_WIN);
-            aktion(AKTION_WON);
-            Mix_VolumeMusic(music_volume);
-            if (Player.score <= 99999) Player.score += 100 + MapData.time_left;
-            curr_map += 1;
-            if (curr_map == maxmap + 1) curr_map = 1;
-            return;
-        }
-        if (MapData.time_left == 0) {
-            Player.lives = Player.lives - 1 + Player.infinite_lives;
-            Mix_VolumeMusic(music_volume / 4);
-            play_sfx(SFX_LEVEL_OVER_DIE);
-            aktion(AKTION_TIMEUP);
-            Mix_VolumeMusic(music_volume);
-            return;
-        }
-
-        // 11. Present.
+        if (a.moving == MOVE_NONE)
+            stand_or_move(a, chosen_move(pointer, held));
+        else
+            travel(a);
+        tile_pass();
+        if (attempt_over(a)) return;
         GFX_Flip(screen);
         controlFPS();
-        last_second = second;
-        if (ending) return;
+        a.last_second = second;
+        if (a.ending) return;
     }
 }
 
 // --- message screens ---------------------------------------------------------------------
+
+namespace {
+
+// The level-start screen: its picture and, from level 2 on, the level's password (which
+// becomes the password the game remembers).
+void draw_start_message(bool blink) {
+    drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
+    if (blink) draw_prompt(208);
+    if (curr_map > 1 && curr_map <= 64) {
+        memcpy(last_pw, pw[curr_map - 1], 4);
+        last_pw[4] = '\0';
+        put_text1(screen, 4, 8, "PASSWORD~");
+        snprintf(tmp_string, sizeof tmp_string, "%s~", last_pw);
+        put_text1(screen, 4, 20, tmp_string);
+    }
+}
+
+// The level-won screen; after the last level, the end text (and the game is finished).
+void draw_won_message(int word, bool blink) {
+    if (curr_map != maxmap) {
+        if (Player.flawless == 1)
+            put_text_large(screen, 20, 120, WELLDONEWords[word]);
+        else
+            put_text_large(screen, 100, 120, DONEWords[word]);
+        if (blink) draw_prompt(208);
+        return;
+    }
+    drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
+    fin = 1;
+    cont = 0;
+    for (int i = 0; EndTexts[i]; ++i) {
+        const int len = static_cast<int>(strlen(EndTexts[i]));
+        put_text1(screen, 164 - 4 * len, 128 + 12 * i, EndTexts[i]);
+    }
+    if (blink) draw_prompt(216);
+}
+
+// One frame of a message screen: the frozen board (or only the status bar), then the mode's
+// words and pictures. `word` picks from the word tables.
+void draw_message(int mode, int word, bool blink) {
+    if (mode == AKTION_TIMEUP || mode == AKTION_FELL || mode == AKTION_WON) {
+        draw_map(screen);
+        draw_raster();
+        drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+        dir = 5;
+    } else {
+        drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+    }
+    show_text();
+
+    switch (mode) {
+    case AKTION_TIMEUP:
+        put_text_large(screen, 48, 120, "TIME UP");
+        if (blink) draw_prompt(208);
+        break;
+    case AKTION_FELL:
+        drawPic(screen, px, py, CELL, CELL, tiles, explode_index * CELL, 32, CELL, CELL);
+        if (explode_index <= 7) explode_index++;
+        put_text_large(screen, 96, 120, OUCHWords[word]);
+        if (blink) draw_prompt(208);
+        break;
+    case AKTION_START:
+        draw_start_message(blink);
+        break;
+    case AKTION_WON:
+        draw_won_message(word, blink);
+        break;
+    case AKTION_GAMEOVER:
+        drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
+        put_text(screen, 2, 192, "CONTINUE~");
+        put_text1(screen, 2, 216, tmp_string_c);
+        break;
+    default:
+        break;
+    }
+}
+
+// One frame's input on a message screen: a confirm ends it (and opens the game-over question
+// when the lives are gone), up/left and down/right answer the continue question. True when the
+// screen ends after this frame.
+bool message_input(int mode) {
+    int x = -1, y = -1;
+    const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
+    bool done = false;
+    if (bits & CTRL_QUIT) {
+        quit_vorn = 1;
+        done = true;
+    }
+
+    // Confirm: once for a pointer press, once more for select or start.
+    const int confirms = (x != -1 ? 1 : 0) + ((bits & (CTRL_SELECT | CTRL_START)) ? 1 : 0);
+    for (int i = 0; i < confirms; ++i) {
+        if (mode == AKTION_WON) Player.flawless = 1;
+        if (Player.lives <= 0 && end_game == 0) {
+            end_game = 1;
+            play_sfx(SFX_LEVEL_OVER_DIE);
+            aktion(AKTION_GAMEOVER);
+        }
+        done = true;
+    }
+
+    // The continue answer; "no" wins when both come in one frame.
+    if (bits & (CTRL_UP | CTRL_LEFT)) {
+        strcpy(tmp_string_c, "YES~");
+        play_sfx(SFX_SELECT);
+        cont = 1;
+    }
+    if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
+        strcpy(tmp_string_c, "NO~");
+        play_sfx(SFX_SELECT);
+        cont = 0;
+    }
+    // The end of the game always leads to the title menu, even when a yes came in the
+    // very frame that confirmed the end text.
+    if (mode == AKTION_WON && curr_map == maxmap) cont = 0;
+    return done;
+}
+
+} // namespace
 
 void aktion(int mode) {
     const int word = static_cast<int>(game_ticks() & 3);
@@ -491,106 +607,11 @@ void aktion(int mode) {
     initFPS();
     int blink = 1;
     int blink_count = 0;
-
     for (;;) {
         blink_count = (blink_count + 1) % 8;
         if (blink_count == 0) blink ^= 1;
-
-        if (mode == AKTION_TIMEUP || mode == AKTION_FELL || mode == AKTION_WON) {
-            draw_map(screen);
-            draw_raster();
-            drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-            dir = 5;
-        } else {
-            drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-        }
-        show_text();
-
-        switch (mode) {
-        case AKTION_TIMEUP:
-            put_text_large(screen, 48, 120, "TIME UP");
-            if (blink) draw_prompt(208);
-            break;
-        case AKTION_FELL:
-            drawPic(screen, px, py, CELL, CELL, tiles, explode_index * CELL, 32, CELL, CELL);
-            if (explode_index <= 7) explode_index++;
-            put_text_large(screen, 96, 120, OUCHWords[word]);
-            if (blink) draw_prompt(208);
-            break;
-        case AKTION_START:
-            drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
-            if (blink) draw_prompt(208);
-            if (curr_map > 1 && curr_map <= 64) {
-                memcpy(last_pw, pw[curr_map - 1], 4);
-                last_pw[4] = '\0';
-                put_text1(screen, 4, 8, "PASSWORD~");
-                snprintf(tmp_string, sizeof tmp_string, "%s~", last_pw);
-                put_text1(screen, 4, 20, tmp_string);
-            }
-            break;
-        case AKTION_WON:
-            if (curr_map == maxmap) {
-                drawPic(screen, 0, 0, 320, 240, vornmenu, 0, 0, 320, 240);
-                fin = 1;
-                cont = 0;
-                for (int i = 0; EndTexts[i]; ++i) {
-                    const int len = static_cast<int>(strlen(EndTexts[i]));
-                    put_text1(screen, 164 - 4 * len, 128 + 12 * i, EndTexts[i]);
-                }
-                if (blink) draw_prompt(216);
-            } else {
-                if (Player.flawless == 1)
-                    put_text_large(screen, 20, 120, WELLDONEWords[word]);
-                else
-                    put_text_large(screen, 100, 120, DONEWords[word]);
-                if (blink) draw_prompt(208);
-            }
-            break;
-        case AKTION_GAMEOVER:
-            drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
-            put_text(screen, 2, 192, "CONTINUE~");
-            put_text1(screen, 2, 216, tmp_string_c);
-            break;
-        default:
-            break;
-        }
-
-        // Poll.
-        int x = -1, y = -1;
-        const unsigned bits = check_controls(&x, &y, 0, 0, 0, nullptr);
-        bool done = false;
-        if (bits & CTRL_QUIT) {
-            quit_vorn = 1;
-            done = true;
-        }
-
-        // Confirm: once for a pointer press, once more for select or start.
-        const int confirms = (x != -1 ? 1 : 0) + ((bits & (CTRL_SELECT | CTRL_START)) ? 1 : 0);
-        for (int i = 0; i < confirms; ++i) {
-            if (mode == AKTION_WON) Player.flawless = 1;
-            if (Player.lives <= 0 && end_game == 0) {
-                end_game = 1;
-                play_sfx(SFX_LEVEL_OVER_DIE);
-                aktion(AKTION_GAMEOVER);
-            }
-            done = true;
-        }
-
-        // The continue answer; "no" wins when both come in one frame.
-        if (bits & (CTRL_UP | CTRL_LEFT)) {
-            strcpy(tmp_string_c, "YES~");
-            play_sfx(SFX_SELECT);
-            cont = 1;
-        }
-        if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
-            strcpy(tmp_string_c, "NO~");
-            play_sfx(SFX_SELECT);
-            cont = 0;
-        }
-        // The end of the game always leads to the title menu, even when a yes came in the
-        // very frame that confirmed the end text.
-        if (mode == AKTION_WON && curr_map == maxmap) cont = 0;
-
+        draw_message(mode, word, blink != 0);
+        const bool done = message_input(mode);
         if (quit_vorn) break;
         GFX_Flip(screen);
         controlFPS();

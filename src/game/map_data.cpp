@@ -1,6 +1,7 @@
 // Level grid and level files.
 #include "game/map_data.h"
 #include "game/main.h"
+#include "platform/bytes.h"
 #include "resources/winzda.h"
 
 #include <cstdio>
@@ -10,15 +11,6 @@
 MapCell Map[MAP_ROWS][MAP_COLS];
 MapDataRecord MapData;
 
-namespace {
-
-int read_le32(const unsigned char* p) {
-    return (int)((unsigned)p[0] | ((unsigned)p[1] << 8) | ((unsigned)p[2] << 16) |
-                 ((unsigned)p[3] << 24));
-}
-
-} // namespace
-
 void parse_level(const unsigned char* data, int size) {
     // A short file fills as many whole cells as it holds; the rest stay holes.
     int cells = size > 0 ? size / 16 : 0;
@@ -26,20 +18,13 @@ void parse_level(const unsigned char* data, int size) {
         for (int col = 1; col <= 20; col++, n++) {
             if (n >= cells) return;
             const unsigned char* p = data + (size_t)n * 16;
-            int start_flag = read_le32(p);
-            int file_kind = read_le32(p + 4);
-            int file_variant = read_le32(p + 8);
-            int warp_flag = read_le32(p + 12);
+            const rules::FileCell f = rules::file_cell(read_le32(p), read_le32(p + 4),
+                                                       read_le32(p + 8), read_le32(p + 12));
             MapCell& c = Map[row][col];
-            if (warp_flag != 0 || (file_kind == 5 && file_variant == 2)) c.warp = 1;
-            if (start_flag != 0 || (file_kind == 1 && file_variant == 3)) {
-                c.kind = 3;
-                c.variant = 1;
-                c.start = 1;
-            } else {
-                if (file_kind != 0) c.kind = file_kind;
-                if (file_variant != 0) c.variant = file_variant;
-            }
+            if (f.warp) c.warp = 1;
+            if (f.start) c.start = 1;
+            if (f.kind != 0) c.kind = f.kind;
+            if (f.variant != 0) c.variant = f.variant;
         }
     }
 }
@@ -84,17 +69,11 @@ int init_maps(int level, int classic) {
                 MapData.start_x = col;
                 MapData.start_y = row;
             }
-            if (c.kind >= 1 && c.kind <= 5) {
-                if (c.variant == 1)
-                    c.tile = c.kind;
-                else if (c.variant == 2)
-                    c.tile = c.kind + 5;
-                if (c.tile == TILE_CRUMBLE || c.tile == TILE_DOUBLE) count++;
-            }
+            c.tile = rules::tile_code(c.kind, c.variant);
+            if (rules::is_crumbling(c.tile)) count++;
         }
     }
     MapData.tiles_left = count;
-    int limit = count < 20 ? 20 : (count > 99 ? 99 : count);
-    MapData.time_left = limit + Player.time_bonus;
+    MapData.time_left = rules::time_limit(count) + Player.time_bonus;
     return 1;
 }

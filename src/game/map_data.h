@@ -1,19 +1,7 @@
 // Level grid and level files.
 #pragma once
 
-enum TileCode {
-    TILE_HOLE = 0,
-    TILE_CRUMBLE = 1,
-    TILE_DOUBLE = 2,
-    TILE_FLOOR = 3,
-    TILE_VERTICAL = 4,
-    TILE_HORIZONTAL = 5,
-    TILE_PUSH_UP = 6,
-    TILE_PUSH_DOWN = 7,
-    TILE_PUSH_LEFT = 8,
-    TILE_PUSH_RIGHT = 9,
-    TILE_TELEPORT = 10,
-};
+#include "game/play_rules.h" // TileCode and the rules on it
 
 struct MapCell {
     int kind;    // kind read from the level file (1..5 meaningful)
@@ -45,5 +33,5 @@ int init_maps(int level, int classic);
 // Reads the level member into the emptied grid. 1 on success, 0 when it cannot be loaded.
 int LoadLevel(int level, int classic);
 // Fills the already-emptied grid from a level file's bytes (shorter data leaves the missing
-// cells empty). Used by LoadLevel and by tools that check level files.
+// cells empty). Used by LoadLevel; the tests also feed it level files directly.
 void parse_level(const unsigned char* data, int size);

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 extern const char* configFolder; // never set: files live in the working directory
-extern char fname_buf[1024];
+extern char fname_buf[1024];     // the path `filename` builds
 
 void getConfigFolder();
 void loadConfig();

@@ -32,7 +32,6 @@ constexpr int default_keys[7] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT
                                  SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
 constexpr int default_buttons[7] = {0, 4, 2, 6, 15, 13, 9};
 
-constexpr int AXIS_LIMIT = 31000;
 constexpr unsigned long OSS_MIXER_WRITE_PCM = 0xC0044D04; // SOUND_MIXER_WRITE_PCM
 
 unsigned int first_match(const int* bindings, int value) {
@@ -60,11 +59,11 @@ unsigned int handle_event(const SDL_Event& e, const PollContext& ctx) {
         return first_match(joy_buttons, e.jbutton.button);
     case SDL_JOYAXISMOTION:
         if (e.jaxis.axis == 1) {
-            if (e.jaxis.value < -AXIS_LIMIT) return CTRL_UP;
-            if (e.jaxis.value > AXIS_LIMIT) return CTRL_DOWN;
+            if (e.jaxis.value < -AXIS_DEAD_ZONE) return CTRL_UP;
+            if (e.jaxis.value > AXIS_DEAD_ZONE) return CTRL_DOWN;
         } else if (e.jaxis.axis == 0) {
-            if (e.jaxis.value < -AXIS_LIMIT) return CTRL_LEFT;
-            if (e.jaxis.value > AXIS_LIMIT) return CTRL_RIGHT;
+            if (e.jaxis.value < -AXIS_DEAD_ZONE) return CTRL_LEFT;
+            if (e.jaxis.value > AXIS_DEAD_ZONE) return CTRL_RIGHT;
         }
         return 0;
     case SDL_MOUSEBUTTONDOWN: {

@@ -12,16 +12,19 @@ enum ControlBit {
     CTRL_PAUSE = 0x40,
     CTRL_QUIT = 0x80,
 };
+// A joystick axis moves only beyond this value either way (its dead zone).
+constexpr int AXIS_DEAD_ZONE = 31000;
+
 enum ControlSlot { SLOT_UP, SLOT_DOWN, SLOT_LEFT, SLOT_RIGHT, SLOT_PAUSE, SLOT_START, SLOT_SELECT };
 
-extern int key_buttons[8];
-extern int joy_buttons[8];
-extern const char* const control_names[7];
-extern int last_key;
-extern int last_button;
-extern int _gph_volume;
-extern SDL_Joystick* joystick;
-extern SDL_Event event;
+extern int key_buttons[8];                 // SDL key bound to each control slot
+extern int joy_buttons[8];                 // joystick button bound to each control slot
+extern const char* const control_names[7]; // the slots' names on the remapping screen
+extern int last_key;           // the last key pressed (-1 none), for the remapping screen
+extern int last_button;        // the last joystick button pressed (-1 none), likewise
+extern int _gph_volume;        // the handheld's hardware volume, 0..100
+extern SDL_Joystick* joystick; // joystick 0, or null when there is none
+extern SDL_Event event;        // the event being handled by check_controls
 
 int init_controls();
 void destroy_controls();

@@ -153,9 +153,6 @@ void virtual_clock_stop() {
 bool virtual_clock_active() {
     return virtual_on;
 }
-uint32_t virtual_clock_now() {
-    return virtual_ms;
-}
 
 void initFPS() {
     if (virtual_on) {

@@ -3,15 +3,15 @@
 #include <SDL.h>
 #include <cstdint>
 
-extern uint32_t gp2x_ticks_per_second;
-extern volatile uint32_t* memregs32;
-extern int gp2x_dev_mem;
+extern uint32_t gp2x_ticks_per_second; // handheld timer ticks per second
+extern volatile uint32_t* memregs32;   // the handheld's mapped hardware registers, or null
+extern int gp2x_dev_mem;               // descriptor of /dev/mem while the timer is open
 
-extern uint32_t fpsCurTick;
-extern uint32_t fpsGrpTick;
-extern int cntFrames;
-extern int fpsSum;
-extern int framesSkipped;
+extern uint32_t fpsCurTick; // clock time at the end of the last frame
+extern uint32_t fpsGrpTick; // clock time at the start of the current group of three frames
+extern int cntFrames;       // frames done in the current group, 0..2
+extern int fpsSum;          // milliseconds over budget carried to the next frame
+extern int framesSkipped;   // frames in a row that ran over budget without a wait, 0..2
 
 void initFPS();
 int controlFPS();
@@ -30,9 +30,10 @@ void game_delay(uint32_t ms);
 // --- The pacing clock --------------------------------------------------------------
 // The pacing rule reads a millisecond clock and waits on it. On the desktop that is a
 // monotonic clock and a sleeping wait; on the handheld the hardware counter and its busy
-// wait. Tests install a fake clock here; null restores the build's own pair.
+// wait.
 using PacingClock = uint32_t (*)();
 using PacingWait = void (*)(uint32_t ms);
+// Test hook: installs a fake clock and wait; null restores the build's own pair.
 void fps_set_clock(PacingClock clock, PacingWait wait);
 
 // The desktop pacing clock: milliseconds of CLOCK_MONOTONIC.
@@ -49,4 +50,3 @@ void fps_monotonic_wait(uint32_t ms);
 void virtual_clock_start(bool paced_by_it);
 void virtual_clock_stop();
 bool virtual_clock_active();
-uint32_t virtual_clock_now();

@@ -2,6 +2,7 @@
 // recording of real sessions in the same format.
 #include "platform/script.h"
 
+#include "platform/control.h"
 #include "platform/fpshelper.h"
 #include "video/gfx.h"
 
@@ -359,7 +360,7 @@ int script_key_code(const char* name) {
 const char* script_key_name(int code) {
     static char buf[16];
     for (const KeyName& k : key_names)
-        if (k.code == code && strchr(k.name, '#') == nullptr) return k.name;
+        if (k.code == code) return k.name;
     snprintf(buf, sizeof buf, "%d", code);
     return buf;
 }
@@ -522,7 +523,7 @@ void record_event(const SDL_Event& e) {
         break;
     case SDL_JOYAXISMOTION:
         // Values inside the dead zone change nothing the game reads.
-        if (e.jaxis.value < -31000 || e.jaxis.value > 31000)
+        if (e.jaxis.value < -AXIS_DEAD_ZONE || e.jaxis.value > AXIS_DEAD_ZONE)
             fprintf(record_file, "%d axis %d %d\n", record_frame, e.jaxis.axis, e.jaxis.value);
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -25,7 +25,7 @@ void script_init_from_env();
 // Saves `screen` as BMP if a capture is due at the current frame (called by GFX_Flip).
 void script_capture_frame();
 
-// --- Additions ----------------------------------------------------------------------
+// --- Random seed, frame capture, errors and key names ---------------------------------
 // The seed of the random generator: a fixed value while a script plays or a session is
 // recorded (so that a replay draws the same numbers), else the current time in seconds.
 unsigned int vorn_random_seed();

@@ -12,8 +12,8 @@
 
 Mix_Music* music[12];
 Mix_Chunk* sfxs[11];
-int music_volume = 100;
-int sound_volume = 80;
+int music_volume = DEFAULT_MUSIC_VOLUME;
+int sound_volume = DEFAULT_SOUND_VOLUME;
 const char* const mus_names[12] = {"sfx/intro.mod",      "sfx/menu.mod",  "sfx/vorn-clsx1.mod",
                                    "sfx/vorn-clsx2.mod", "sfx/game1.mod", "sfx/game2.mod",
                                    "sfx/game3.mod",      "sfx/game4.mod", "sfx/game5.mod",

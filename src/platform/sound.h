@@ -2,12 +2,14 @@
 #pragma once
 #include <SDL_mixer.h>
 
-extern Mix_Music* music[12];
-extern Mix_Chunk* sfxs[11];
-extern int music_volume;
-extern int sound_volume;
-extern const char* const mus_names[12];
-extern const char* const snd_names[11];
+extern Mix_Music* music[12];              // music modules, loaded on first use
+extern Mix_Chunk* sfxs[11];               // sound effects, loaded at start-up
+constexpr int DEFAULT_MUSIC_VOLUME = 100; // until vorn.cfg or the settings say otherwise
+constexpr int DEFAULT_SOUND_VOLUME = 80;
+extern int music_volume;                // 0..100, given to the mixer as it is
+extern int sound_volume;                // effects, 0..100 likewise
+extern const char* const mus_names[12]; // archive members of the music modules
+extern const char* const snd_names[11]; // archive members of the effects
 
 enum Sfx {
     SFX_ALARM = 0,

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/bytes.h"
+
 constexpr uint32_t ZDA_MAGIC = 0x0041445A;
 constexpr int ZDA_PREAMBLE = 12;
 constexpr int ZDA_ENTRY = 52;
@@ -21,9 +23,3 @@ int gp_zda_csize(const unsigned char* header, const char* name);
 
 // zlib's one-shot uncompress; *dest_len is the capacity in and the bytes produced out.
 int gp_uncompressZDA(unsigned char* dest, int* dest_len, const unsigned char* src, int src_len);
-
-// Little-endian 32-bit read without alignment.
-inline int zda_read32(const unsigned char* p) {
-    return (int)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                 ((uint32_t)p[3] << 24));
-}

@@ -9,9 +9,11 @@
 #include "resources/winzda.h"
 #include "video/gfx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 SDL_Surface *icon, *tiles1, *tiles2, *classic_tiles, *tiles, *tiles_back, *tiles_backcurrent, *top,
     *font_large, *font_small, *font_medium, *anim, *vornmenu, *paused, *gameover, *letsgo, *raster,
@@ -33,6 +35,27 @@ void set_magenta_key(SDL_Surface* s, KeyUse use = DRAWN_WHOLE) {
     SDL_SetColorKey(s, flags, SDL_MapRGB(s->format, 255, 0, 255));
 }
 
+} // namespace
+
+void set_opaque_key(SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 2 || SDL_LockSurface(s) != 0) return;
+    static bool used[65536];
+    std::fill(std::begin(used), std::end(used), false);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint16* row =
+            reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            used[row[x]] = true;
+    }
+    SDL_UnlockSurface(s);
+    Uint32 key = 0;
+    while (used[key])
+        ++key; // at most w * h values are used, so a free one exists
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY, key);
+}
+
+namespace {
+
 SDL_Surface* load_keyed(const char* path, KeyUse use = DRAWN_WHOLE) {
     SDL_Surface* s = VORN_LoadBMP(path);
     set_magenta_key(s, use);
@@ -40,7 +63,7 @@ SDL_Surface* load_keyed(const char* path, KeyUse use = DRAWN_WHOLE) {
 }
 
 void release(SDL_Surface*& s) {
-    if (s) SDL_FreeSurface(s);
+    SDL_FreeSurface(s); // a null surface is fine
     s = nullptr;
 }
 

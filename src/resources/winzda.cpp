@@ -82,7 +82,7 @@ int loadZDAHeader(int index) {
     unsigned char preamble[ZDA_PREAMBLE];
     if (fseek(f, 0, SEEK_SET) != 0 || fread(preamble, 1, sizeof preamble, f) != sizeof preamble)
         return 1;
-    if ((uint32_t)zda_read32(preamble) != ZDA_MAGIC) return 1;
+    if ((uint32_t)read_le32(preamble) != ZDA_MAGIC) return 1;
     int headersize = gp_zda_headersize(preamble);
     // A header shorter than its preamble, or longer than the file, cannot be right.
     long length = file_length(f);

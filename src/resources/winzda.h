@@ -9,8 +9,8 @@ constexpr int ZDA_ARCHIVES = 3;
 constexpr unsigned char ZDA_SEED = 0x5A;
 
 extern const char* const archives[ZDA_ARCHIVES]; // "gfx", "sfx", "maps"
-extern FILE* zda_file[ZDA_ARCHIVES];
-extern unsigned char* zda_full_header[ZDA_ARCHIVES];
+extern FILE* zda_file[ZDA_ARCHIVES];             // each archive, open for the whole run (or null)
+extern unsigned char* zda_full_header[ZDA_ARCHIVES]; // each archive's header block in memory
 
 int openArchives();
 int loadZDAHeader(int index);

@@ -2,8 +2,10 @@
 #include "level_plan.h"
 
 #include "levelinfo.h"
+#include "rules.h"
 
 #include "game/map_data.h"
+#include "game/play_rules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,80 +14,6 @@
 namespace vorngames {
 
 namespace {
-
-const int kDx[4] = {0, 0, -1, 1};
-const int kDy[4] = {-1, 1, 0, 0};
-
-int dir_of(char letter) {
-    switch (letter) {
-    case 'U':
-        return 0;
-    case 'D':
-        return 1;
-    case 'L':
-        return 2;
-    case 'R':
-        return 3;
-    default:
-        return -1;
-    }
-}
-
-// The grid while the moves are walked: tile codes and visit counters, as the engine keeps them.
-struct Walk {
-    int tile[MAP_ROWS][MAP_COLS] = {};
-    int steps[MAP_ROWS][MAP_COLS] = {};
-    int col = 0, row = 0;
-    int left = 0;
-
-    int at(int c, int r) const {
-        if (c < 0 || r < 0 || c >= MAP_COLS || r >= MAP_ROWS) return TILE_HOLE;
-        return tile[r][c];
-    }
-    // A move chosen by the player: what the current tile lets out and the next one lets in.
-    bool accepted(int d) const {
-        const int here = at(col, row);
-        const int there = at(col + kDx[d], row + kDy[d]);
-        switch (d) {
-        case 0:
-            return (here == TILE_CRUMBLE || here == TILE_DOUBLE || here == TILE_FLOOR ||
-                    here == TILE_VERTICAL || here == TILE_PUSH_UP || here == TILE_TELEPORT) &&
-                   there != TILE_HORIZONTAL;
-        case 1:
-            return (here == TILE_CRUMBLE || here == TILE_DOUBLE || here == TILE_FLOOR ||
-                    here == TILE_VERTICAL || here == TILE_PUSH_DOWN || here == TILE_TELEPORT) &&
-                   there != TILE_HORIZONTAL;
-        case 2:
-            return here != TILE_VERTICAL && here != TILE_PUSH_UP && here != TILE_PUSH_DOWN &&
-                   here != TILE_PUSH_RIGHT && there != TILE_VERTICAL;
-        default:
-            return here != TILE_VERTICAL && here != TILE_PUSH_UP && here != TILE_PUSH_DOWN &&
-                   here != TILE_PUSH_LEFT && there != TILE_VERTICAL;
-        }
-    }
-    void go(int d) {
-        col += kDx[d];
-        row += kDy[d];
-        if (col >= 0 && row >= 0 && col < MAP_COLS && row < MAP_ROWS &&
-            (tile[row][col] == TILE_CRUMBLE || tile[row][col] == TILE_DOUBLE))
-            steps[row][col]++;
-    }
-    // Entered and left crumbling tiles vanish; double ones turn single.
-    void tile_pass() {
-        for (int r = 1; r <= 12; ++r) {
-            for (int c = 1; c <= 20; ++c) {
-                if (tile[r][c] == TILE_CRUMBLE && steps[r][c] >= 2) {
-                    tile[r][c] = TILE_HOLE;
-                    steps[r][c] = 0;
-                    --left;
-                } else if (tile[r][c] == TILE_DOUBLE && steps[r][c] >= 2) {
-                    tile[r][c] = TILE_CRUMBLE;
-                    steps[r][c] = 0;
-                }
-            }
-        }
-    }
-};
 
 template <class... Args> std::string describe(const char* fmt, Args... args) {
     char buf[200];
@@ -125,23 +53,36 @@ std::vector<LevelEntry> level_sources(bool classic, std::vector<std::string>* er
     return out;
 }
 
-LevelPlan plan_loaded_level(const std::string& solution) {
-    LevelPlan plan;
-    Walk w;
+vornlv::Level loaded_level() {
+    static_assert(vornlv::ROWS == MAP_ROWS && vornlv::COLS == MAP_COLS, "one grid layout");
+    vornlv::Level lv;
     for (int r = 0; r < MAP_ROWS; ++r) {
         for (int c = 0; c < MAP_COLS; ++c) {
-            w.tile[r][c] = Map[r][c].tile;
-            w.steps[r][c] = Map[r][c].steps;
+            const int i = vornlv::cell_index(r, c);
+            lv.tile[i] = static_cast<uint8_t>(Map[r][c].tile);
+            lv.warp[i] = static_cast<uint8_t>(Map[r][c].warp);
+            lv.start[i] = static_cast<uint8_t>(Map[r][c].start);
+        }
+    }
+    lv.start_cell = vornlv::cell_index(MapData.start_y, MapData.start_x);
+    lv.warp1 = vornlv::cell_index(MapData.warp1_y, MapData.warp1_x);
+    lv.warp2 = vornlv::cell_index(MapData.warp2_y, MapData.warp2_x);
+    return lv;
+}
+
+LevelPlan plan_loaded_level(const std::string& solution) {
+    LevelPlan plan;
+    for (int r = 0; r < MAP_ROWS; ++r) {
+        for (int c = 0; c < MAP_COLS; ++c) {
             if (Map[r][c].tile == TILE_CRUMBLE) plan.singles++;
             if (Map[r][c].tile == TILE_DOUBLE) plan.doubles++;
         }
     }
-    w.col = plan.start_col = MapData.start_x;
-    w.row = plan.start_row = MapData.start_y;
-    w.left = MapData.tiles_left;
+    plan.start_col = MapData.start_x;
+    plan.start_row = MapData.start_y;
     plan.limit = MapData.time_left;
-    if (w.left != plan.singles + plan.doubles) {
-        plan.error = "the loaded level counts " + std::to_string(w.left) +
+    if (MapData.tiles_left != plan.singles + plan.doubles) {
+        plan.error = "the loaded level counts " + std::to_string(MapData.tiles_left) +
                      " tiles to clear, the grid holds " +
                      std::to_string(plan.singles + plan.doubles);
         return plan;
@@ -151,63 +92,62 @@ LevelPlan plan_loaded_level(const std::string& solution) {
         return plan;
     }
 
+    // The moves are played through the level tools' frame model, each pressed in the first
+    // frame the player stands.
+    vornlv::Play play(loaded_level());
+    // No move with its pushes takes longer than one push over every cell, four times.
+    const int longest_move = 6 + 4 * vornlv::CELLS * rules::TRAVEL_FRAMES;
     for (size_t i = 0; i < solution.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         MovePlan m;
         m.letter = solution[i];
-        m.dir = dir_of(m.letter);
-        if (m.dir < 0) {
+        const int move = vornlv::char_dir(m.letter);
+        if (move == MOVE_NONE) {
             plan.error = describe("move %d: '%c' is not a move", n, m.letter);
             return plan;
         }
-        if (w.left == 0) {
+        if (play.outcome == vornlv::WON) {
             plan.error = describe(
                 "the level is won after move %d already; move %d (%c) and %d more are left over",
                 n - 1, n, m.letter, static_cast<int>(solution.size() - i - 1));
             return plan;
         }
-        if (!w.accepted(m.dir)) {
-            plan.error =
-                describe("move %d (%c) is refused at column %d, row %d", n, m.letter, w.col, w.row);
+        const int first_frame = play.frames;
+        const int moves_before = play.moves;
+        const int pushes_before = play.pushes;
+        play.frame(move);
+        if (play.moves == moves_before) {
+            plan.error = describe("move %d (%c) is refused at column %d, row %d", n, m.letter,
+                                  vornlv::cell_col(play.pos), vornlv::cell_row(play.pos));
             return plan;
         }
-        if (w.steps[w.row][w.col] == 1) w.steps[w.row][w.col] = 2;
-        w.go(m.dir);
-        w.tile_pass();
-        m.frames = 6;
-        // Arrival: a teleport by position, then a push tile shoves on; pushes chain.
-        for (int guard = 0;; ++guard) {
-            if (guard > 4 * MAP_ROWS * MAP_COLS) {
+        while (play.outcome == vornlv::RUNNING && !play.standing()) {
+            if (play.frames - first_frame > longest_move) {
                 plan.error =
                     describe("move %d (%c) starts a push loop that never ends", n, m.letter);
                 return plan;
             }
-            if (w.col == MapData.warp1_x && w.row == MapData.warp1_y) {
-                w.col = MapData.warp2_x;
-                w.row = MapData.warp2_y;
-            } else if (w.col == MapData.warp2_x && w.row == MapData.warp2_y) {
-                w.col = MapData.warp1_x;
-                w.row = MapData.warp1_y;
-            }
-            const int under = w.at(w.col, w.row);
-            if (under < TILE_PUSH_UP || under > TILE_PUSH_RIGHT) break;
-            w.go(under - TILE_PUSH_UP);
-            w.tile_pass();
-            m.frames += 5;
-            m.pushes++;
+            play.frame(MOVE_NONE);
         }
-        if (w.at(w.col, w.row) == TILE_HOLE) {
+        m.col = vornlv::cell_col(play.pos);
+        m.row = vornlv::cell_row(play.pos);
+        if (play.outcome == vornlv::FELL) {
             plan.error = describe("move %d (%c) ends over a hole at column %d, row %d", n, m.letter,
-                                  w.col, w.row);
+                                  m.col, m.row);
             return plan;
         }
-        m.col = w.col;
-        m.row = w.row;
+        if (play.outcome == vornlv::TIME_UP) {
+            plan.error = describe("the clock runs out during move %d (%c)", n, m.letter);
+            return plan;
+        }
+        m.frames = play.frames - first_frame;
+        m.pushes = play.pushes - pushes_before;
         plan.play_frames += m.frames;
         plan.moves.push_back(m);
     }
-    if (w.left != 0)
-        plan.error = "the moves leave " + std::to_string(w.left) + " crumbling tiles on the board";
+    if (play.tiles_left != 0)
+        plan.error =
+            "the moves leave " + std::to_string(play.tiles_left) + " crumbling tiles on the board";
     return plan;
 }
 

@@ -26,14 +26,16 @@ std::vector<LevelEntry> level_sources(bool classic, std::vector<std::string>* er
 // One recorded move as the game will play it.
 struct MovePlan {
     char letter = '?';    // U, D, L or R
-    int dir = 0;          // 0 up, 1 down, 2 left, 3 right
     int frames = 0;       // from the frame it is accepted to the next frame the player stands
     int pushes = 0;       // push steps it sets off
     int col = 0, row = 0; // where the player stands afterwards
 };
 
-// The moves of a level in the grid the game loaded (Map and MapData after init_maps), walked
-// with the game's rules one move at a time. `error` is empty when the moves win the level
+// The level the game loaded (Map and MapData after init_maps) in the level tools' model.
+vornlv::Level loaded_level();
+
+// The moves of a level in the grid the game loaded, played one move at a time through the level
+// tools' frame model. `error` is empty when the moves win the level
 // exactly with the last move.
 struct LevelPlan {
     std::vector<MovePlan> moves;

@@ -541,9 +541,7 @@ TEST_P(EveryLevel, CompiledFileMatchesTheSource) {
     for (int r = 1; r <= 12; r++) {
         for (int c = 1; c <= 20; c++) {
             const MapCell& m = Map[r][c];
-            int tile = 0;
-            if (m.kind >= 1 && m.kind <= 5)
-                tile = m.variant == 1 ? m.kind : m.variant == 2 ? m.kind + 5 : 0;
+            const int tile = rules::tile_code(m.kind, m.variant);
             int i = cell_index(r, c);
             EXPECT_EQ(tile, lv.tile[i]) << lv.name << " row " << r << " col " << c;
             EXPECT_EQ(m.start, lv.start[i]) << lv.name << " row " << r << " col " << c;

@@ -15,8 +15,8 @@ namespace {
 // Every test runs headless, whatever the caller's environment says.
 struct HeadlessEnvironment {
     HeadlessEnvironment() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 } headless_environment;
 } // namespace
@@ -32,8 +32,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-ChangeDir::ChangeDir(const std::string& dir) {
-    old_ = std::filesystem::current_path().string();
+ChangeDir::ChangeDir(const std::string& dir) : old_(std::filesystem::current_path().string()) {
     std::filesystem::current_path(dir);
 }
 

@@ -1,6 +1,7 @@
 // gfxgen ASSETS_DIR OUT_DIR: writes every picture of the gfx archive into OUT_DIR.
 // Pictures are 16-bit 5-6-5 BMPs (BI_BITFIELDS) with magenta (0xF81F) as the transparent key.
-// The output depends only on the sources: the same bytes on every run.
+// The output depends only on the sources and on the system font files it renders text from:
+// the same bytes on every run with the same fonts.
 #include <cstdio>
 #include <exception>
 #include <functional>

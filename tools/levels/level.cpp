@@ -1,6 +1,9 @@
 // Vorn level tools: source format and level files.
 #include "level.h"
 
+#include "game/play_rules.h"
+#include "platform/bytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
@@ -25,24 +28,6 @@ void put_le32(std::vector<uint8_t>& out, uint32_t v) {
         out.push_back((uint8_t)(v >> (8 * i)));
 }
 
-int32_t get_le32(const uint8_t* p) {
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                     ((uint32_t)p[3] << 24));
-}
-
-// (kind, variant) of a tile code in the level file.
-void tile_kind(int code, int& kind, int& variant) {
-    if (code <= 0 || code > 10) {
-        kind = variant = 0;
-    } else if (code <= 5) {
-        kind = code;
-        variant = 1;
-    } else {
-        kind = code - 5;
-        variant = 2;
-    }
-}
-
 } // namespace
 
 int Level::count(int code) const {
@@ -54,8 +39,7 @@ int Level::count(int code) const {
 }
 
 int Level::time_limit() const {
-    int n = crumbling();
-    return n < 20 ? 20 : (n > 99 ? 99 : n);
+    return rules::time_limit(crumbling());
 }
 
 void Level::derive() {
@@ -235,11 +219,11 @@ std::vector<uint8_t> encode_vlf(const Level& lv) {
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++) {
             int i = cell_index(r, c);
-            int kind, variant;
-            tile_kind(lv.start[i] ? (int)FLOOR : (int)lv.tile[i], kind, variant);
+            const rules::KindVariant kv =
+                rules::kind_variant(lv.start[i] ? (int)FLOOR : (int)lv.tile[i]);
             put_le32(out, lv.start[i] ? 1 : 0);
-            put_le32(out, (uint32_t)kind);
-            put_le32(out, (uint32_t)variant);
+            put_le32(out, (uint32_t)kv.kind);
+            put_le32(out, (uint32_t)kv.variant);
             put_le32(out, lv.warp[i] ? 1 : 0);
         }
     }
@@ -254,22 +238,11 @@ bool decode_vlf(const std::vector<uint8_t>& data, Level& out) {
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++, p += 16) {
             int i = cell_index(r, c);
-            int32_t start_flag = get_le32(p), kind = get_le32(p + 4), variant = get_le32(p + 8),
-                    warp_flag = get_le32(p + 12);
-            lv.warp[i] = warp_flag != 0 || (kind == 5 && variant == 2);
-            if (start_flag != 0 || (kind == 1 && variant == 3)) {
-                lv.start[i] = 1;
-                kind = 3;
-                variant = 1;
-            }
-            int code = 0;
-            if (kind >= 1 && kind <= 5) {
-                if (variant == 1)
-                    code = kind;
-                else if (variant == 2)
-                    code = kind + 5;
-            }
-            lv.tile[i] = (uint8_t)code;
+            const rules::FileCell f = rules::file_cell(read_le32(p), read_le32(p + 4),
+                                                       read_le32(p + 8), read_le32(p + 12));
+            lv.warp[i] = (uint8_t)f.warp;
+            lv.start[i] = (uint8_t)f.start;
+            lv.tile[i] = (uint8_t)rules::tile_code(f.kind, f.variant);
         }
     }
     lv.derive();

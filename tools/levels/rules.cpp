@@ -1,6 +1,8 @@
 // Vorn level tools: the rules of play.
 #include "rules.h"
 
+#include "game/play_rules.h"
+
 namespace vornlv {
 
 char dir_char(int dir) {
@@ -34,54 +36,15 @@ int char_dir(char ch) {
 }
 
 int neighbour(int cell, int dir) {
-    switch (dir) {
-    case UP:
-        return cell - COLS;
-    case DOWN:
-        return cell + COLS;
-    case LEFT:
-        return cell - 1;
-    case RIGHT:
-        return cell + 1;
-    default:
-        return cell;
-    }
+    return cell + rules::move_dy(dir) * COLS + rules::move_dx(dir);
 }
 
 int push_dir(int tile) {
-    switch (tile) {
-    case PUSH_UP:
-        return UP;
-    case PUSH_DOWN:
-        return DOWN;
-    case PUSH_LEFT:
-        return LEFT;
-    case PUSH_RIGHT:
-        return RIGHT;
-    default:
-        return NONE;
-    }
+    return rules::push_move(tile);
 }
 
 bool move_accepted(int from, int to, int dir) {
-    switch (dir) {
-    case UP:
-        return (from == CRUMBLE || from == DOUBLE || from == FLOOR || from == VERTICAL ||
-                from == PUSH_UP || from == TELEPORT) &&
-               to != HORIZONTAL;
-    case DOWN:
-        return (from == CRUMBLE || from == DOUBLE || from == FLOOR || from == VERTICAL ||
-                from == PUSH_DOWN || from == TELEPORT) &&
-               to != HORIZONTAL;
-    case LEFT:
-        return from != VERTICAL && from != PUSH_UP && from != PUSH_DOWN && from != PUSH_RIGHT &&
-               to != VERTICAL;
-    case RIGHT:
-        return from != VERTICAL && from != PUSH_UP && from != PUSH_DOWN && from != PUSH_LEFT &&
-               to != VERTICAL;
-    default:
-        return false;
-    }
+    return rules::move_accepted(dir, from, to);
 }
 
 const char* outcome_name(int outcome) {
@@ -113,19 +76,26 @@ int Play::ticks(int n) const {
 }
 
 void Play::enter(int c) {
-    if (cell[c].tile == CRUMBLE || cell[c].tile == DOUBLE) cell[c].steps++;
+    cell[c].steps = rules::steps_after_entering(cell[c].tile, cell[c].steps);
+}
+
+bool Play::change(int c, int how) {
+    if (how == rules::TILE_VANISHES) {
+        cell[c].tile = HOLE;
+        tiles_left--;
+    } else if (how == rules::TILE_TURNS_SINGLE) {
+        cell[c].tile = CRUMBLE;
+    } else {
+        return false;
+    }
+    cell[c].steps = 0;
+    return true;
 }
 
 void Play::arrive() {
     // One arrival teleports at most once, then a push tile may shove the player on.
-    if (pos == level.warp1) {
-        pos = level.warp2;
-        teleports++;
-    } else if (pos == level.warp2) {
-        pos = level.warp1;
-        teleports++;
-    }
-    int pd = push_dir(cell[pos].tile);
+    if (rules::teleport(pos, level.warp1, level.warp2)) teleports++;
+    const int pd = rules::push_move(cell[pos].tile);
     if (pd != NONE) {
         pos = neighbour(pos, pd);
         pushes++;
@@ -149,55 +119,33 @@ void Play::frame(int held) {
         if (held != NONE) {
             int nb = neighbour(pos, held);
             if (move_accepted(cell[pos].tile, cell[nb].tile, held)) {
-                if (cell[pos].steps == 1) cell[pos].steps = 2;
+                cell[pos].steps = rules::steps_after_leaving(cell[pos].steps);
                 pos = nb;
                 moving = held;
                 moves++;
                 enter(pos);
-                stand_time = 0;
-                if (cell[pos].tile == CRUMBLE || cell[pos].tile == DOUBLE) {
-                    if (++stand_time == 25) alarms++;
-                }
+                stand_time = rules::stand(cell[pos].tile, 0).stand_time;
                 moved = true;
             }
         }
         if (!moved) {
-            Cell& c = cell[pos];
-            if (stand_time == 50) {
-                if (c.tile == CRUMBLE) {
-                    c.tile = HOLE;
-                    c.steps = 0;
-                    tiles_left--;
-                    give_ways++;
-                } else if (c.tile == DOUBLE) {
-                    c.tile = CRUMBLE;
-                    c.steps = 0;
-                    give_ways++;
-                }
-                stand_time = 0;
-            } else if (c.tile == CRUMBLE || c.tile == DOUBLE) {
-                if (++stand_time == 25) alarms++;
-            }
+            const rules::Standing st = rules::stand(cell[pos].tile, stand_time);
+            stand_time = st.stand_time;
+            if (st.alarm) alarms++;
+            if (st.give_way && change(pos, rules::give_way(cell[pos].tile))) give_ways++;
         }
     } else {
         move_step++;
-        if (move_step == 5) arrive();
+        if (move_step == rules::TRAVEL_FRAMES) arrive();
     }
 
     // Tile pass.
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++) {
-            Cell& t = cell[cell_index(r, c)];
-            if (t.tile == CRUMBLE && t.steps >= 2) {
-                t.tile = HOLE;
-                t.steps = 0;
-                tiles_left--;
-                score += 1;
-            } else if (t.tile == DOUBLE && t.steps >= 2) {
-                t.tile = CRUMBLE;
-                t.steps = 0;
-                score += 2;
-            }
+            const int i = cell_index(r, c);
+            const rules::TileChange ch = rules::tile_pass(cell[i].tile, cell[i].steps);
+            if (change(i, ch))
+                score += ch == rules::TILE_VANISHES ? rules::POINTS_VANISH : rules::POINTS_SINGLE;
         }
     }
 
@@ -205,7 +153,7 @@ void Play::frame(int held) {
         outcome = FELL;
     } else if (moving == 0 && tiles_left == 0) {
         outcome = WON;
-        score += 100 + time_left;
+        score += rules::POINTS_WIN + time_left;
     } else if (time_left <= 0) {
         outcome = TIME_UP;
     }

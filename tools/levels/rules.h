@@ -55,6 +55,8 @@ struct Play {
   private:
     void arrive();
     void enter(int c);
+    // Applies a rules::TileChange to cell c; true when the tile changed.
+    bool change(int c, int how);
 };
 
 // Plays a move string through the frame model, each move chosen in the first frame the player

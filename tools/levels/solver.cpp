@@ -2,6 +2,8 @@
 #include "solver.h"
 #include "rules.h"
 
+#include "game/play_rules.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -61,7 +63,7 @@ struct Graph {
         for (int i = 0; i < CELLS; i++) {
             bit[i] = -1;
             int t = level.tile[i];
-            if (t == CRUMBLE || t == DOUBLE) {
+            if (rules::is_crumbling(t)) {
                 if ((int)counted.size() >= MAX_COUNTED) {
                     err = "more than 128 crumbling tiles";
                     return false;
@@ -86,10 +88,7 @@ struct Graph {
                 int p = nb, n = 0;
                 bool loop = true;
                 for (int guard = 0; guard < 4 * CELLS; guard++) {
-                    if (p == level.warp1)
-                        p = level.warp2;
-                    else if (p == level.warp2)
-                        p = level.warp1;
+                    rules::teleport(p, level.warp1, level.warp2);
                     int pd = push_dir(level.tile[p]);
                     if (pd == NONE) {
                         loop = false;
@@ -236,7 +235,7 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         node.s = s;
         node.n = 0;
         node.next = 0;
-        int key[4];
+        int key[4] = {};
         for (int d = UP; d <= RIGHT; d++) {
             State c;
             if (!g->step(s, d, c)) continue;
@@ -460,7 +459,7 @@ int StepModel::winnable(const StepState& from, uint64_t max_states) {
     auto expand = [&](const State& s, Frame& f) {
         f.s = s;
         f.n = f.next = 0;
-        int key[4];
+        int key[4] = {};
         for (int d = UP; d <= RIGHT; d++) {
             State c;
             if (!m.g.step(s, d, c)) continue;

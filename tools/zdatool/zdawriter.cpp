@@ -49,10 +49,10 @@ std::vector<unsigned char> zda_build(const std::vector<ZdaMember>& members) {
 }
 
 std::vector<ZdaMember> zda_parse(const std::vector<unsigned char>& archive) {
-    if (archive.size() < (size_t)ZDA_PREAMBLE || (uint32_t)zda_read32(archive.data()) != ZDA_MAGIC)
+    if (archive.size() < (size_t)ZDA_PREAMBLE || (uint32_t)read_le32(archive.data()) != ZDA_MAGIC)
         throw std::runtime_error("not a ZDA archive");
-    int count = zda_read32(&archive[4]);
-    int headersize = zda_read32(&archive[8]);
+    int count = read_le32(&archive[4]);
+    int headersize = read_le32(&archive[8]);
     if (count < 0 || headersize < ZDA_PREAMBLE || (size_t)headersize > archive.size() ||
         (size_t)count > ((size_t)headersize - ZDA_PREAMBLE) / ZDA_ENTRY)
         throw std::runtime_error("damaged archive header");
@@ -61,8 +61,8 @@ std::vector<ZdaMember> zda_parse(const std::vector<unsigned char>& archive) {
         const unsigned char* e = &archive[ZDA_PREAMBLE + (size_t)i * ZDA_ENTRY];
         ZdaMember m;
         m.name.assign((const char*)e, strnlen((const char*)e, ZDA_NAME));
-        int usize = zda_read32(e + 40), csize = zda_read32(e + 44);
-        uint64_t pos = (uint64_t)(uint32_t)headersize + (uint32_t)zda_read32(e + 48);
+        int usize = read_le32(e + 40), csize = read_le32(e + 44);
+        uint64_t pos = (uint64_t)(uint32_t)headersize + (uint32_t)read_le32(e + 48);
         if (usize <= 0 || csize <= 0 || pos + (uint64_t)csize > archive.size())
             throw std::runtime_error("damaged entry " + m.name);
         m.data.resize((size_t)usize);
