@@ -47,7 +47,8 @@ run() { # run NAME PROGRAM DIR ENV...: the scripted run of PROGRAM in DIR
   shift 3
   sed "s/SHOT/$name/" "$tmp/template" >"$tmp/$name.script"
   (cd "$dir" && env -u XDG_DATA_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    VORN_SCRIPT="$tmp/$name.script" "$@" timeout -s KILL 120 "$program" >"$tmp/$name.log" 2>&1) ||
+    VORN_SCRIPT="$tmp/$name.script" "$@" timeout -s KILL 120 ${VORN_EMULATOR:-} "$program" \
+    >"$tmp/$name.log" 2>&1) ||
     fail "$name run ended with status $? ($(cat "$tmp/$name.log"))"
 }
 
