@@ -16,6 +16,11 @@ fi
 vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 (cd "$VORN_BUILD" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
 
+if [ "${VORN_SKIP_PACKAGE:-0}" != 1 ]; then
+  echo "== the Debian package: built, lintian, installed into a throwaway root and removed"
+  "$VORN_ROOT/package.sh"
+fi
+
 if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== the same tests under AddressSanitizer and UBSan"
   vorn_build "$VORN_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \

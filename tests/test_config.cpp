@@ -70,7 +70,8 @@ class ConfigFile : public ::testing::Test {
 TEST(FileName, WithoutAndWithFolder) {
     EXPECT_STREQ(filename(nullptr, "vorn", "cfg"), "vorn.cfg");
     EXPECT_STREQ(filename(nullptr, "vorn", "hi"), "vorn.hi");
-    EXPECT_STREQ(filename("saves", "vorn", "hi"), "saves\\vorn.hi");
+    // A folder (an installed game's user data directory) is joined with a slash.
+    EXPECT_STREQ(filename("saves", "vorn", "hi"), "saves/vorn.hi");
     EXPECT_EQ(filename(nullptr, "a", "b"), fname_buf); // one shared buffer
     // A name longer than the buffer is cut, never written past it.
     std::string longname(2000, 'x');

@@ -133,6 +133,72 @@ TEST(HandheldTimer, UnmappedWindowReadsZeroAndNeverWaits) {
     gp2x_timer_close();
 }
 
+// The handheld's counter, faked: a register window in plain memory whose counter word (byte
+// offset 0xA00) advances only when the pacing waits, by 7372 counts per millisecond.
+uint32_t fake_regs[0x10000 / 4];
+volatile uint32_t& fake_counter = reinterpret_cast<volatile uint32_t&>(fake_regs[0xA00 / 4]);
+std::vector<uint32_t> counter_waits;
+void counter_wait(uint32_t ms) {
+    counter_waits.push_back(ms);
+    fake_counter = fake_counter + ms * gp2x_ticks_per_second;
+}
+
+TEST(HandheldTimer, PacingRunsOnTheCounterThroughTheWindow) {
+    struct Case {
+        const char* name;
+        uint32_t start;    // the counter at initFPS
+        uint32_t frame_ms; // each frame's own work
+        std::vector<uint32_t> waits;
+    } cases[] = {
+        {"10 ms frames: 34, 34, 32 per group", 7372u * 5000u, 10, {24, 24, 22, 24, 24, 22}},
+        // The counter wraps during the first frame's wait: the group's third frame finds the
+        // clock behind the group's start, counts as exactly on budget and waits nothing.
+        {"the counter wraps", 0xFFFFFFFFu - 7372u * 20u, 10, {24, 24, 24, 24, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_reset();
+        memregs32 = fake_regs;
+        fake_counter = c.start;
+        counter_waits.clear();
+        fps_set_clock(gp2x_timer_read, counter_wait);
+        initFPS();
+        EXPECT_EQ(fpsCurTick, c.start / 7372u);
+        for (int f = 0; f < 6; ++f) {
+            fake_counter = fake_counter + c.frame_ms * 7372u;
+            controlFPS();
+        }
+        EXPECT_EQ(counter_waits, c.waits);
+        fps_set_clock(nullptr, nullptr);
+        memregs32 = nullptr;
+    }
+}
+
+TEST(HandheldTimer, DelayOnTheCounterReturnsWhenTheSumRunsOver) {
+    memregs32 = fake_regs;
+    fake_counter = 0xFFFFFFFFu - 100u;
+    gp2x_timer_delay(1); // start + 7372 overflows: would spin forever if it waited
+    fake_counter = 5000u;
+    gp2x_timer_delay(0); // nothing to wait
+    EXPECT_EQ(gp2x_timer_read(), 0u);
+    fake_counter = 7372u * 3u + 7371u;
+    EXPECT_EQ(gp2x_timer_read(), 3u) << "whole milliseconds, rounded down";
+    memregs32 = nullptr;
+}
+
+#ifdef VORN_HANDHELD
+TEST(HandheldTimer, WithoutTheDeviceThePacingFallsBackToTheMonotonicClock) {
+    script_reset();
+    fps_set_clock(nullptr, nullptr);
+    initFPS(); // maps the window on first use, or falls back
+    if (memregs32) GTEST_SKIP() << "this machine has the handheld's timer";
+    const uint32_t now = fps_monotonic_ms();
+    EXPECT_LE(now - fpsCurTick, 5u) << "the pacing clock is the monotonic clock";
+    controlFPS(); // a fast frame waits out its 34 ms on the monotonic clock
+    EXPECT_GE(fps_monotonic_ms() - now, 30u);
+}
+#endif
+
 TEST(DesktopClock, IsMonotonicAndWaitsAtLeastTheTime) {
     const uint32_t a = fps_monotonic_ms();
     fps_monotonic_wait(3);

@@ -3,6 +3,7 @@
 
 #include "frontend/password.h"
 #include "platform/control.h"
+#include "platform/paths.h"
 #include "platform/sound.h"
 #include "resources/init.h"
 
@@ -132,7 +133,10 @@ int write_file_atomic(const char* path, const void* data, size_t size) {
 }
 
 void getConfigFolder() {
-    // No folder is ever set, so the files live in the working directory: say so.
+    // Without a folder (a game directory) the files live in the working directory; an
+    // installed game keeps them in the user's data directory (platform/paths.h).
+    paths_init();
+    configFolder = user_dir();
     printf("config folder: %s\n", configFolder ? configFolder : ".");
 }
 
@@ -140,7 +144,7 @@ const char* filename(const char* folder, const char* name, const char* ext) {
     if (!folder)
         snprintf(fname_buf, sizeof fname_buf, "%s%s.%s", "", name, ext);
     else
-        snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "", folder, 92, name, ext);
+        snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "", folder, '/', name, ext);
     return fname_buf;
 }
 

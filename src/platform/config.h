@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-extern const char* configFolder; // never set: files live in the working directory
+extern const char* configFolder; // null: the working directory; else set by paths_init
 extern char fname_buf[1024];     // the path `filename` builds
 
 void getConfigFolder();

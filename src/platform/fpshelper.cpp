@@ -7,6 +7,7 @@
 #include "platform/fpshelper.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 
@@ -82,8 +83,29 @@ int shadow_cnt, shadow_sum, shadow_skipped;
 const PaceState shadow_pace{&shadow_cur, &shadow_grp, &shadow_cnt, &shadow_sum, &shadow_skipped};
 
 #ifdef VORN_HANDHELD
-PacingClock own_clock = gp2x_timer_read;
-PacingWait own_wait = gp2x_timer_delay;
+// The handheld paces on its hardware counter, mapped on first use. Where the register window
+// cannot be mapped (no /dev/mem, no permission: any machine but the handheld) the pacing falls
+// back to the monotonic clock, so the game stays paced at 30 frames per second.
+void handheld_timer_open() {
+    static bool tried = false;
+    if (tried) return;
+    tried = true;
+    gp2x_timer_init();
+    if (memregs32) atexit(gp2x_timer_close);
+}
+uint32_t handheld_clock() {
+    handheld_timer_open();
+    return memregs32 ? gp2x_timer_read() : fps_monotonic_ms();
+}
+void handheld_wait(uint32_t ms) {
+    handheld_timer_open();
+    if (memregs32)
+        gp2x_timer_delay(ms);
+    else
+        fps_monotonic_wait(ms);
+}
+PacingClock own_clock = handheld_clock;
+PacingWait own_wait = handheld_wait;
 #else
 PacingClock own_clock = fps_monotonic_ms;
 PacingWait own_wait = fps_monotonic_wait;

@@ -1,5 +1,7 @@
-// Data archives: the three ZDA files under ./data, their headers and member reads.
+// Data archives: the three ZDA files under ./data (or the installed ones, platform/paths.h), their
+// headers and member reads.
 #include "resources/winzda.h"
+#include "platform/paths.h"
 #include "resources/gp_zdaindex.h"
 
 #include <climits>
@@ -22,8 +24,8 @@ bool valid_index(int index) {
 }
 
 FILE* open_archive_file(int index) {
-    char path[64];
-    snprintf(path, sizeof path, "%s%c%s.zda", "./data", '/', archives[index]);
+    char path[1024];
+    snprintf(path, sizeof path, "%s%c%s.zda", data_dir(), '/', archives[index]);
     return fopen(path, "rb");
 }
 

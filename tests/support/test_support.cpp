@@ -78,7 +78,7 @@ ProgramRun run_program(const TempDir& dir, const std::string& script, const std:
     const std::string cmd =
         "cd '" + dir.path() + "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
         " VORN_SCRIPT=run.script timeout -s KILL " + std::to_string(timeout_seconds) +
-        " '" VORN_GAME_DIR "/vorn' > run.log 2>&1";
+        " " VORN_TEST_EMULATOR " '" VORN_GAME_DIR "/vorn' > run.log 2>&1";
     ProgramRun run;
     const int rc = std::system(cmd.c_str());
     if (rc != -1 && WIFEXITED(rc)) run.status = WEXITSTATUS(rc);
