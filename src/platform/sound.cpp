@@ -5,10 +5,12 @@
 // function here is a harmless no-op.
 #include "platform/sound.h"
 
+#include "resources/gp_zdaindex.h"
 #include "resources/winzda.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 Mix_Music* music[12];
 Mix_Chunk* sfxs[11];
@@ -55,22 +57,51 @@ Mix_Chunk* VORN_LoadWAV(const char* path) {
     return chunk;
 }
 
+namespace {
+
+// SDL_mixer recognises these formats by their first bytes and, unlike a module, keeps reading
+// them from the source stream while the music plays. Music members must be modules: anything
+// that would be streamed is refused before the mixer sees it.
+const char* streamed_format(const unsigned char* p, int n) {
+    struct Magic {
+        const char* bytes;
+        int len;
+        const char* format;
+    };
+    static const Magic magics[] = {{"RIFF", 4, "WAV"},  {"FORM", 4, "AIFF"}, {"OggS", 4, "OGG"},
+                                   {"fLaC", 4, "FLAC"}, {"MThd", 4, "MIDI"}, {"ID3", 3, "MP3"}};
+    for (const Magic& m : magics)
+        if (n >= m.len && memcmp(p, m.bytes, (size_t)m.len) == 0) return m.format;
+    if (n >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0) return "MP3"; // an MPEG frame sync
+    return nullptr;
+}
+
+} // namespace
+
 void load_music(int index) {
     if (!audio_open || index < 0 || index >= MUSIC_COUNT) return;
     if (music[index]) return;
     int length = 0;
     const char* member = zda_member_name(mus_names[index]);
     unsigned char* data = loadZDAFile(ARCHIVE_SFX, member, "", &length);
-    if (!data) SDL_SetError("%s is not in the sfx archive", member);
-    if (data) {
+    if (!data) {
+        // A member that is listed but cannot be read is damaged, not missing.
+        if (gp_zda_csize(zda_full_header[ARCHIVE_SFX], member) > 0)
+            SDL_SetError("%s in the sfx archive is damaged", member);
+        else
+            SDL_SetError("%s is not in the sfx archive", member);
+    } else if (const char* format = streamed_format(data, length)) {
+        SDL_SetError("%s is %s data, not a music module", member, format);
+    } else {
         SDL_RWops* rw = SDL_RWFromConstMem(data, length);
         if (rw) {
-            // The module loader reads a MOD completely while decoding it.
-            music[index] = Mix_LoadMUS_RW(rw);
+            // Loaded as a module only: the module loader reads everything while decoding, so
+            // neither the stream nor the bytes are needed once it returns.
+            music[index] = Mix_LoadMUSType_RW(rw, MUS_MOD, 0);
             SDL_RWclose(rw);
         }
-        free(data);
     }
+    free(data);
     if (!music[index]) printf("Failed with %s\n", SDL_GetError());
 }
 
