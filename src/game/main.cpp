@@ -40,9 +40,10 @@ int level_music(int level) {
 
 void read_command_line(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "-zoom") == 0) {
-        // Only the six known modes are taken; anything else keeps the direct 320 x 240 shape.
-        int value = atoi(argv[2]);
-        if (value >= 0 && value <= 5) zoom = value;
+        // Only a plain number naming one of the six modes is taken ("3x", " 2", "+4" or a
+        // number too large for an int are not); anything else keeps the 320 x 240 shape.
+        const char* text = argv[2];
+        if (text[0] >= '0' && text[0] <= '5' && text[1] == '\0') zoom = text[0] - '0';
     }
     if (argc >= 2 && strcmp(argv[1], "-debug") == 0) debug_levels = 1;
 }
