@@ -16,8 +16,13 @@
 #include "resources/winzda.h"
 #include "video/gfx.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 PlayerRecord Player;
 int curr_map = 1;
@@ -49,6 +54,28 @@ void read_command_line(int argc, char** argv) {
 }
 
 namespace {
+
+// The pictures and the levels are needed to play at all (without sounds the game plays on
+// silently). Says which archive is missing or damaged, and where it was looked for.
+bool archives_present() {
+    static const char* const what[ZDA_ARCHIVES] = {"picture", "sound", "level"};
+    bool ok = true;
+    for (int index : {ARCHIVE_GFX, ARCHIVE_MAPS}) {
+        if (zda_full_header[index]) continue;
+        char cwd[1024];
+        if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, ".");
+        std::string path = std::string(cwd) + "/data/" + archives[index] + ".zda";
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            fprintf(stderr, "Vorn cannot start: no %s archive at %s (%s)\n", what[index],
+                    path.c_str(), strerror(errno));
+        else
+            fprintf(stderr, "Vorn cannot start: the %s archive %s is damaged\n", what[index],
+                    path.c_str());
+        ok = false;
+    }
+    return ok;
+}
 
 void shut_down(bool save_highscores = true) {
     if (save_highscores) write_highscores();
@@ -98,6 +125,11 @@ int vorn_main(int argc, char** argv) {
     read_command_line(argc, argv);
 
     openArchives();
+    if (!archives_present()) {
+        // Nothing was started and nothing was read: the saved files are left alone.
+        closeArchives();
+        return 1;
+    }
     loadConfig();
     if (init_vorn() != 0) {
         // Without a display nothing can run: end in order, with a failure status. The table of
