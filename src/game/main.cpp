@@ -55,6 +55,18 @@ void read_command_line(int argc, char** argv) {
 
 namespace {
 
+// True from the reading of the high scores until the files are written at shut-down. If the
+// program ends any other way through exit() (Xlib ends it so, from inside SDL, when the
+// display connection breaks), the files are still saved first.
+bool files_to_save = false;
+
+void save_before_exit() {
+    if (!files_to_save) return;
+    files_to_save = false;
+    write_highscores();
+    dumpConfig();
+}
+
 // The pictures and the levels are needed to play at all (without sounds the game plays on
 // silently). Says which archive is missing or damaged, and where it was looked for.
 bool archives_present() {
@@ -78,6 +90,7 @@ bool archives_present() {
 }
 
 void shut_down(bool save_highscores = true) {
+    files_to_save = false;
     if (save_highscores) write_highscores();
     dumpConfig();
     closeArchives();
@@ -119,6 +132,7 @@ void play_game() {
 } // namespace
 
 int vorn_main(int argc, char** argv) {
+    install_quit_signals();
     script_init_from_env();
     getConfigFolder();
     resetdefault_controls();
@@ -138,6 +152,9 @@ int vorn_main(int argc, char** argv) {
         return 1;
     }
     read_highscores();
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = atexit(save_before_exit) == 0;
+    files_to_save = true;
     start_screen();
     if (!quit_vorn) show_opensource();
 
