@@ -133,7 +133,17 @@ class SoundWithStrangeMusic : public Sound {
             v->resize(4096, 0x55);
         std::vector<unsigned char> aiff = {'F', 'O', 'R', 'M', 0, 0, 0x10, 0, 'A', 'I', 'F', 'F'};
         aiff.resize(4096, 0);
-        extra_members = {{"game1.mod", wav(2.0, 330.0)},
+        // An AIFF whose first chunk claims a length that leads back to itself.
+        std::vector<unsigned char> aiff_loop = {'F', 'O', 'R',  'M',  0,    0,   0,
+                                                40,  'A', 'I',  'F',  'F',  'J', 'U',
+                                                'N', 'K', 0xFF, 0xFF, 0xFF, 0xF8};
+        aiff_loop.resize(48, 0);
+        std::vector<unsigned char> voc = {'C', 'r', 'e', 'a', 't', 'i', 'v', 'e'};
+        voc.resize(64, 0);
+        extra_members = {{"looping-aiff.wav", aiff_loop},
+                         {"ogg.wav", ogg},
+                         {"voc.wav", voc},
+                         {"game1.mod", wav(2.0, 330.0)},
                          {"game3.mod", ogg},
                          {"game4.mod", flac},
                          {"game5.mod", midi},
@@ -184,6 +194,10 @@ TEST_F(SoundWithStrangeMusic, MembersThatAreNotModulesAreRefused) {
         EXPECT_EQ(music[c.index], nullptr) << c.index;
         EXPECT_EQ(Mix_PlayingMusic(), 0) << c.index;
     }
+    // Effects are WAV only: the mixer's other readers are not trusted with member bytes (its
+    // AIFF reader never returns from the looping chunk).
+    for (const char* effect : {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav"})
+        EXPECT_EQ(VORN_LoadWAV(effect), nullptr) << effect;
     // A real module still loads and plays on after its member's bytes are gone.
     play_music(1, -1);
     EXPECT_EQ(Mix_GetMusicType(music[1]), MUS_MOD);

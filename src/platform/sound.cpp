@@ -52,6 +52,12 @@ Mix_Chunk* VORN_LoadWAV(const char* path) {
     int length = 0;
     unsigned char* data = loadZDAFile(ARCHIVE_SFX, zda_member_name(path), "", &length);
     if (!data) return nullptr;
+    // Effects are WAV files. The mixer would also take AIFF, VOC and OGG bytes, and its AIFF
+    // reader loops for ever on a chunk whose length points back at itself: only WAV gets there.
+    if (length < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0) {
+        free(data);
+        return nullptr;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, length), 1);
     free(data);
     return chunk;
