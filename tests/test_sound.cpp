@@ -140,7 +140,12 @@ class SoundWithStrangeMusic : public Sound {
         aiff_loop.resize(48, 0);
         std::vector<unsigned char> voc = {'C', 'r', 'e', 'a', 't', 'i', 'v', 'e'};
         voc.resize(64, 0);
+        // A WAV whose data chunk claims 4 GB.
+        std::vector<unsigned char> wav_4gb = wav(0.01, 440.0);
+        for (int k = 40; k < 44; ++k)
+            wav_4gb[(size_t)k] = 0xF0;
         extra_members = {{"looping-aiff.wav", aiff_loop},
+                         {"four-gigabytes.wav", wav_4gb},
                          {"ogg.wav", ogg},
                          {"voc.wav", voc},
                          {"game1.mod", wav(2.0, 330.0)},
@@ -196,7 +201,8 @@ TEST_F(SoundWithStrangeMusic, MembersThatAreNotModulesAreRefused) {
     }
     // Effects are WAV only: the mixer's other readers are not trusted with member bytes (its
     // AIFF reader never returns from the looping chunk).
-    for (const char* effect : {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav"})
+    for (const char* effect :
+         {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav", "sfx/four-gigabytes.wav"})
         EXPECT_EQ(VORN_LoadWAV(effect), nullptr) << effect;
     // A real module still loads and plays on after its member's bytes are gone.
     play_music(1, -1);

@@ -8,6 +8,7 @@
 #include "resources/gp_zdaindex.h"
 #include "resources/winzda.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,26 @@ int sfx_last_channel() {
     return channel;
 }
 
+namespace {
+
+// A WAV member ("RIFF", length, "WAVE", then chunks of a 4-byte name and a 32-bit length) whose
+// chunks all lie inside the member. SDL allocates what a chunk claims before it reads it: a
+// chunk claiming 4 GB in a member of a few bytes would be a 4 GB allocation.
+bool is_whole_wav(const unsigned char* p, int n) {
+    if (n < 12 || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0) return false;
+    size_t at = 12;
+    const size_t size = (size_t)n;
+    while (at + 8 <= size) {
+        const uint32_t len = (uint32_t)p[at + 4] | (uint32_t)p[at + 5] << 8 |
+                             (uint32_t)p[at + 6] << 16 | (uint32_t)p[at + 7] << 24;
+        if (len > size - at - 8) return false;
+        at += 8 + (size_t)len + (len & 1);
+    }
+    return true;
+}
+
+} // namespace
+
 Mix_Chunk* VORN_LoadWAV(const char* path) {
     if (!audio_open || !path) return nullptr;
     int length = 0;
@@ -54,7 +75,7 @@ Mix_Chunk* VORN_LoadWAV(const char* path) {
     if (!data) return nullptr;
     // Effects are WAV files. The mixer would also take AIFF, VOC and OGG bytes, and its AIFF
     // reader loops for ever on a chunk whose length points back at itself: only WAV gets there.
-    if (length < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0) {
+    if (!is_whole_wav(data, length)) {
         free(data);
         return nullptr;
     }
