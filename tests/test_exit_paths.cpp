@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,25 +146,42 @@ TEST(ExitPaths, QuitSignalsEndInOrderAndSave) {
 TEST(ExitPaths, LostDisplayConnectionStillSaves) {
     if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     TempDir dir;
-    const int display = 40 + getpid() % 50;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts
+    // clients.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t xvfb = fork();
     if (xvfb == 0) {
+        close(ready[0]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        const std::string name = ":" + std::to_string(display);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-               (char*)nullptr);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+               "640x480x24", (char*)nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 200 && !fs::exists(socket); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists(socket)) {
-        kill(xvfb, SIGKILL);
-        waitpid(xvfb, nullptr, 0);
-        GTEST_SKIP() << "Xvfb did not start on :" << display;
-    }
+    close(ready[1]);
+    // The server never outlives the test, whatever fails.
+    struct Server {
+        pid_t pid;
+        ~Server() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } server{xvfb};
+    std::string number;
+    struct pollfd pfd {
+        ready[0], POLLIN, 0
+    };
+    char c = 0;
+    while (poll(&pfd, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const int display = std::stoi(number);
     {
         // What was changed in the game must reach the file: RIGHT on the title menu's first
         // entry picks the second theme.
@@ -175,6 +193,11 @@ TEST(ExitPaths, LostDisplayConnectionStillSaves) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         kill(xvfb, SIGKILL);
         waitpid(xvfb, nullptr, 0);
+        server.pid = -1;
+        // The killed server leaves its socket and lock behind.
+        std::error_code ec;
+        fs::remove("/tmp/.X11-unix/X" + number, ec);
+        fs::remove("/tmp/.X" + number + "-lock", ec);
         EXPECT_EQ(game.wait(), 1) << game.output();
         ASSERT_TRUE(fs::exists(dir.file("vorn.hi"))) << game.output();
         EXPECT_EQ(fs::file_size(dir.file("vorn.hi")), 66u);
