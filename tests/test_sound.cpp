@@ -144,7 +144,11 @@ class SoundWithStrangeMusic : public Sound {
         std::vector<unsigned char> wav_4gb = wav(0.01, 440.0);
         for (int k = 40; k < 44; ++k)
             wav_4gb[(size_t)k] = 0xF0;
+        // A WAV that ends inside a chunk header.
+        std::vector<unsigned char> torn = {'R', 'I', 'F', 'F', 0xC0, 0x08, 0x39, 0xFC, 'W', 'A',
+                                           'V', 'E', 0,   0,   0,    0xF5, 0,    0,    0};
         extra_members = {{"looping-aiff.wav", aiff_loop},
+                         {"torn-header.wav", torn},
                          {"four-gigabytes.wav", wav_4gb},
                          {"ogg.wav", ogg},
                          {"voc.wav", voc},
@@ -201,8 +205,8 @@ TEST_F(SoundWithStrangeMusic, MembersThatAreNotModulesAreRefused) {
     }
     // Effects are WAV only: the mixer's other readers are not trusted with member bytes (its
     // AIFF reader never returns from the looping chunk).
-    for (const char* effect :
-         {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav", "sfx/four-gigabytes.wav"})
+    for (const char* effect : {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav",
+                               "sfx/four-gigabytes.wav", "sfx/torn-header.wav"})
         EXPECT_EQ(VORN_LoadWAV(effect), nullptr) << effect;
     // A real module still loads and plays on after its member's bytes are gone.
     play_music(1, -1);

@@ -57,7 +57,8 @@ bool is_whole_wav(const unsigned char* p, int n) {
     if (n < 12 || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0) return false;
     size_t at = 12;
     const size_t size = (size_t)n;
-    while (at + 8 <= size) {
+    while (at < size) {
+        if (size - at < 8) return false; // a torn chunk header: SDL would read past the end
         const uint32_t len = (uint32_t)p[at + 4] | (uint32_t)p[at + 5] << 8 |
                              (uint32_t)p[at + 6] << 16 | (uint32_t)p[at + 7] << 24;
         if (len > size - at - 8) return false;
