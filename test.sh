@@ -27,4 +27,12 @@ if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then
     -DVORN_BUILD_BENCH=OFF "$werror"
   (cd "$VORN_ROOT/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
 fi
+# --- fuzzing ----------------------------------------------------------------------------------
+# Every fuzz target built with clang (libFuzzer) and run briefly from its seed corpus, so that a
+# change that lets bad input crash the game fails here. VORN_FUZZ_SECONDS sets the time per
+# target (0 skips the step).
+if [ "${VORN_FUZZ_SECONDS:-20}" != 0 ]; then
+  echo "== fuzz targets, ${VORN_FUZZ_SECONDS:-20} s each"
+  "$VORN_ROOT/fuzz/run.sh" "${VORN_FUZZ_SECONDS:-20}"
+fi
 echo "All tests passed."

@@ -9,6 +9,9 @@ VORN_BUILD=${VORN_BUILD:-$VORN_ROOT/build}
 vorn_packages=(g++ cmake make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev
   libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core console-setup-linux
   clang-format cppcheck)
+# The fuzz targets (libFuzzer comes with clang's runtime) and the test of a display that goes
+# away under a running game (a real X server).
+vorn_packages+=(clang libclang-rt-14-dev xvfb)
 # Tools for looking at and listening to what the game makes (a real window, screenshots,
 # audio statistics): VORN_REVIEW_TOOLS=1 installs them too.
 if [ "${VORN_REVIEW_TOOLS:-0}" = 1 ]; then

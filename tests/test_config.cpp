@@ -311,3 +311,89 @@ TEST_F(ConfigFile, AtomicWriteReportsFailureAndCleansUp) {
     EXPECT_EQ(write_file_atomic(dir.file("f").c_str(), "xyz", 3), 0);
     EXPECT_EQ(as_text(testsupport::read_bytes(dir.file("f"))), "xyz");
 }
+
+// --- what a save replaces ----------------------------------------------------------------
+
+// Both saves replace the file they find the way it was set up: a symbolic link is written
+// through to its target and stays a link, and the file keeps its mode. (The atomic rename
+// used to put a new 0644 file in the link's place.)
+TEST_F(ConfigFile, SavesWriteThroughLinksAndKeepTheMode) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::string link;   // the name the game uses, a link ("" = no link)
+        std::string target; // the file written
+        fs::perms mode;
+    } cases[] = {
+        {"vorn.cfg linked into a folder", "vorn.cfg", "keep/settings.txt", fs::perms(0644)},
+        {"vorn.cfg linked relatively, 0600", "vorn.cfg", "keep/vorn.cfg", fs::perms(0600)},
+        {"vorn.hi linked, 0640", "vorn.hi", "keep/scores", fs::perms(0640)},
+        {"vorn.hi with mode 0600", "", "vorn.hi", fs::perms(0600)},
+        {"vorn.cfg with mode 0660", "", "vorn.cfg", fs::perms(0660)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.file("keep"));
+        fs::remove(dir.file("vorn.cfg"));
+        fs::remove(dir.file("vorn.hi"));
+        fs::create_directory(dir.file("keep"));
+        write_text(dir.file(c.target), "old");
+        fs::permissions(dir.file(c.target), c.mode);
+        if (!c.link.empty())
+            // One link absolute, the others relative to the link's folder.
+            fs::create_symlink(c.link == "vorn.hi" ? dir.file(c.target) : c.target,
+                               dir.file(c.link));
+        music_volume = 70;
+        const std::string name = c.link.empty() ? c.target : c.link;
+        const bool cfg = name == "vorn.cfg";
+        if (cfg) {
+            dumpConfig();
+        } else {
+            const std::vector<unsigned char> table(66, 'T');
+            ASSERT_EQ(write_file_atomic("vorn.hi", table.data(), table.size()), 0);
+        }
+        if (!c.link.empty()) {
+            EXPECT_TRUE(fs::is_symlink(dir.file(c.link)));
+        }
+        const std::string text = as_text(testsupport::read_bytes(dir.file(c.target)));
+        EXPECT_EQ(text.substr(0, 14), cfg ? "mus_volume=70\n" : std::string(14, 'T'));
+        EXPECT_EQ(fs::status(dir.file(c.target)).permissions(), c.mode);
+        EXPECT_FALSE(fs::exists(dir.file(c.target + ".tmp")));
+    }
+    // A dangling link: the target is created where the link points.
+    fs::remove(dir.file("vorn.cfg"));
+    fs::remove_all(dir.file("keep"));
+    fs::create_directory(dir.file("keep"));
+    fs::create_symlink("keep/new.cfg", dir.file("vorn.cfg"));
+    dumpConfig();
+    EXPECT_TRUE(fs::is_symlink(dir.file("vorn.cfg")));
+    EXPECT_EQ(saved().substr(0, 14), "mus_volume=70\n");
+}
+
+// A save that fails says so in one line on standard error, with the file and the reason.
+TEST_F(ConfigFile, AFailedSaveIsReported) {
+    const struct {
+        const char* what;
+        long fault;
+        std::string says;
+    } cases[] = {
+        {"full disk", 10,
+         "Vorn could not save the settings to vorn.cfg: No space left on device\n"},
+        {"temporary file cannot be made", -1,
+         "Vorn could not save the settings to vorn.cfg: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fault >= 0)
+            set_write_fault(c.fault, false);
+        else
+            std::filesystem::create_directory(dir.file("vorn.cfg.tmp"));
+        testing::internal::CaptureStderr();
+        dumpConfig();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        std::filesystem::remove_all(dir.file("vorn.cfg.tmp"));
+    }
+    testing::internal::CaptureStderr();
+    dumpConfig();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

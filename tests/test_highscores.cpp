@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using testsupport::ChangeDir;
@@ -336,4 +337,56 @@ TEST_F(HighScoreFile, WriteThatFailsMidwayLosesNothing) {
     write_highscores();
     EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), old_file);
     EXPECT_FALSE(std::filesystem::exists(dir.file("vorn.hi.tmp")));
+}
+
+// A vorn.hi that is not a table stays as the player left it: the default table is not written
+// over it at exit. Only a new score replaces it, and then the old file is kept as vorn.hi.bad.
+// (A 67-byte file used to lose all six scores at exit.)
+TEST_F(HighScoreFile, AFileThatIsNotATableIsKeptUnlessANewScoreIsEntered) {
+    std::vector<unsigned char> stray(66, 0x22);
+    stray.push_back('\n');
+    const struct {
+        const char* what;
+        bool fifo;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"67 bytes", false, stray},
+        {"1 byte", false, {'x'}},
+        {"a fifo", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("vorn.hi"));
+        std::filesystem::remove(dir.file("vorn.hi.bad"));
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(dir.file("vorn.hi").c_str(), 0600), 0);
+        else
+            testsupport::write_bytes(dir.file("vorn.hi"), c.bytes);
+        testing::internal::CaptureStderr();
+        read_highscores(); // a fifo must not block here
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("vorn.hi is not a high-score table"),
+                  std::string::npos);
+        EXPECT_EQ(scores(), (std::vector<int>{600, 500, 400, 300, 200, 100}));
+        write_highscores();
+        EXPECT_EQ(std::filesystem::is_fifo(dir.file("vorn.hi")), c.fifo);
+        if (!c.fifo) {
+            EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), c.bytes);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("vorn.hi.bad")));
+
+        // A new score: the rejected file goes aside, the new table takes its place.
+        play(typed("ZED", 1) + "10 press return\n");
+        EXPECT_EQ(check_highscore(700), 1);
+        script_reset();
+        write_highscores();
+        EXPECT_EQ(std::filesystem::is_fifo(dir.file("vorn.hi.bad")), c.fifo);
+        if (!c.fifo) {
+            EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi.bad")), c.bytes);
+        }
+        set_table({1, 1, 1, 1, 1, 1}, {"", "", "", "", "", ""});
+        read_highscores();
+        EXPECT_EQ(scores(), (std::vector<int>{700, 600, 500, 400, 300, 200}));
+        EXPECT_EQ(names()[0], "ZED   ");
+        set_table({600, 500, 400, 300, 200, 100}, {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"});
+    }
 }

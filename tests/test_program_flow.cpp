@@ -22,6 +22,14 @@ TEST(CommandLine, ZoomAndDebugInTheFirstArgumentOnly) {
         {{"vorn", "-debug", "-zoom", "2"}, 0, 1},
         {{"vorn", "x", "-debug"}, 0, 0},
         {{"vorn", "-zoom2"}, 0, 0},
+        {{"vorn", "-zoom", "0"}, 0, 0},
+        // Only a plain number: no sign, no spaces, nothing after it, no wrap-around.
+        {{"vorn", "-zoom", "3x"}, 0, 0},
+        {{"vorn", "-zoom", " 2"}, 0, 0},
+        {{"vorn", "-zoom", "+4"}, 0, 0},
+        {{"vorn", "-zoom", "4294967298"}, 0, 0},
+        {{"vorn", "-zoom", ""}, 0, 0},
+        {{"vorn", "-zoom", "2 "}, 0, 0},
     };
     for (const Case& c : cases) {
         zoom = 0;

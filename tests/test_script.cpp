@@ -305,6 +305,64 @@ TEST_F(Script, RecordedSessionReplaysExactly) {
     EXPECT_EQ(live[7], static_cast<unsigned int>(CTRL_QUIT));
 }
 
+// Every key a session can record comes back as the same key: the codes 0 to 7 have no name,
+// and a bare digit would be read as the digit key.
+TEST_F(Script, EveryRecordedKeyCodeReplaysAsItself) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("keys.txt");
+    ASSERT_TRUE(record_start(path.c_str()));
+    for (int code = 0; code < SDLK_LAST; ++code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.type = SDL_KEYDOWN;
+        e.key.keysym.sym = static_cast<SDLKey>(code);
+        record_event(e);
+        record_end_frame();
+    }
+    record_stop();
+    ASSERT_TRUE(script_load_file(path.c_str())) << script_error();
+    for (int code = 0; code < SDLK_LAST; ++code) {
+        last_key = -1;
+        poll();
+        EXPECT_EQ(last_key, code) << "recorded as '" << script_key_name(code) << "'";
+    }
+    for (int code = 0; code < SDLK_LAST; ++code)
+        EXPECT_EQ(script_key_code(script_key_name(code)), code) << script_key_name(code);
+}
+
+// Frames stay inside 0 to 1000000000 however they are reached; a line beyond is refused with
+// its number (before, +N chains and a press at the end overflowed the frame number).
+TEST_F(Script, FramesBeyondTheLastAreRefusedWithTheLine) {
+    std::string chain = "1000000000 quit\n";
+    for (int i = 0; i < 30; ++i)
+        chain += "+100000000 quit\n";
+    const struct {
+        std::string text;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"1000000000 quit\n", true, ""},
+        {"999999999 press a\n", true, ""},
+        {"999999999 quit\n+1 quit\n", true, ""},
+        {"1000000001 quit\n", false, "line 1: bad frame"},
+        {"2147483647 quit\n", false, "line 1: bad frame"},
+        {"999999999 quit\n+2 quit\n", false, "line 2: frame 1000000001 is beyond"},
+        {chain, false, "line 2: frame 1100000000 is beyond"},
+        {"0 quit\n+2147483647 quit\n", false, "line 2: bad frame"},
+        {"1\n", false, "line 1: unknown command"},
+        {"5 quit\n1000000000 press a\n", false, "line 2: press at the last frame"},
+        {"999999999 quit\n+1 press return\n", false, "line 2: press at the last frame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(script_load_text(c.text.c_str()), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(std::string(script_error()).find(c.why), std::string::npos) << script_error();
+        }
+        script_reset();
+    }
+}
+
 TEST_F(Script, ResetSwitchesEverythingOff) {
     ASSERT_TRUE(script_load_text("0 key down up\n"));
     poll();

@@ -1,6 +1,7 @@
 // Sound: effects and modules from a small sfx archive built here, the effect channel
 // rotation, music at volume 0, a missing module, and a machine without an audio device.
 #include "platform/sound.h"
+#include "resources/gp_zdaindex.h"
 #include "resources/winzda.h"
 #include "test_support.h"
 #include "zdawriter.h"
@@ -97,6 +98,8 @@ class Sound : public ::testing::Test {
             members.push_back({effects[i], wav(2.0, 220.0 + 40 * i)});
         members.push_back({"intro.mod", mod()});
         members.push_back({"menu.mod", mod()});
+        for (const ZdaMember& m : extra_members)
+            members.push_back(m);
         // game2.mod (music 5) is missing on purpose.
         std::filesystem::create_directories(dir.file("data"));
         testsupport::write_bytes(dir.file("data/sfx.zda"), zda_build(members));
@@ -114,7 +117,103 @@ class Sound : public ::testing::Test {
     }
     testsupport::TempDir dir;
     testsupport::ChangeDir* cd = nullptr;
+    std::vector<ZdaMember> extra_members; // added to the archive by fixtures below
 };
+
+// Music members of other formats than a module, and a module that is listed but damaged.
+class SoundWithStrangeMusic : public Sound {
+  protected:
+    void SetUp() override {
+        std::vector<unsigned char> ogg = {'O', 'g', 'g', 'S', 0, 2};
+        std::vector<unsigned char> flac = {'f', 'L', 'a', 'C', 0, 0, 0, 34};
+        std::vector<unsigned char> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+        std::vector<unsigned char> mp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+        std::vector<unsigned char> mpeg = {0xFF, 0xFB, 0x90, 0x64};
+        for (auto* v : {&ogg, &flac, &midi, &mp3, &mpeg})
+            v->resize(4096, 0x55);
+        std::vector<unsigned char> aiff = {'F', 'O', 'R', 'M', 0, 0, 0x10, 0, 'A', 'I', 'F', 'F'};
+        aiff.resize(4096, 0);
+        // An AIFF whose first chunk claims a length that leads back to itself.
+        std::vector<unsigned char> aiff_loop = {'F', 'O', 'R',  'M',  0,    0,   0,
+                                                40,  'A', 'I',  'F',  'F',  'J', 'U',
+                                                'N', 'K', 0xFF, 0xFF, 0xFF, 0xF8};
+        aiff_loop.resize(48, 0);
+        std::vector<unsigned char> voc = {'C', 'r', 'e', 'a', 't', 'i', 'v', 'e'};
+        voc.resize(64, 0);
+        // A WAV whose data chunk claims 4 GB.
+        std::vector<unsigned char> wav_4gb = wav(0.01, 440.0);
+        for (int k = 40; k < 44; ++k)
+            wav_4gb[(size_t)k] = 0xF0;
+        // A WAV that ends inside a chunk header.
+        std::vector<unsigned char> torn = {'R', 'I', 'F', 'F', 0xC0, 0x08, 0x39, 0xFC, 'W', 'A',
+                                           'V', 'E', 0,   0,   0,    0xF5, 0,    0,    0};
+        extra_members = {{"looping-aiff.wav", aiff_loop},
+                         {"torn-header.wav", torn},
+                         {"four-gigabytes.wav", wav_4gb},
+                         {"ogg.wav", ogg},
+                         {"voc.wav", voc},
+                         {"game1.mod", wav(2.0, 330.0)},
+                         {"game3.mod", ogg},
+                         {"game4.mod", flac},
+                         {"game5.mod", midi},
+                         {"game6.mod", mp3},
+                         {"game7.mod", mpeg},
+                         {"game8.mod", aiff},
+                         {"vorn-clsx1.mod", mod()}};
+        Sound::SetUp();
+        // Damage the stored data of vorn-clsx1.mod (music 2): it is listed, but no longer
+        // inflates.
+        closeArchives();
+        auto bytes = testsupport::read_bytes("data/sfx.zda");
+        openArchives();
+        const int at = gp_zda_offset(zda_full_header[ARCHIVE_SFX], "vorn-clsx1.mod");
+        const int csize = gp_zda_csize(zda_full_header[ARCHIVE_SFX], "vorn-clsx1.mod");
+        ASSERT_GT(at, 0);
+        closeArchives();
+        for (int k = 2; k < csize; ++k)
+            bytes[(size_t)(at + k)] ^= 0xA5;
+        testsupport::write_bytes("data/sfx.zda", bytes);
+        openArchives();
+    }
+};
+
+// SDL_mixer keeps reading WAV, OGG, FLAC and MP3 sources while the music plays; a loader that
+// freed the bytes after loading crashed the audio thread. Only modules are music.
+TEST_F(SoundWithStrangeMusic, MembersThatAreNotModulesAreRefused) {
+    ASSERT_EQ(init_sound(), 0);
+    const struct {
+        int index;
+        const char* says;
+    } cases[] = {
+        {4, "Failed with game1.mod is WAV data, not a music module\n"},
+        {6, "Failed with game3.mod is OGG data, not a music module\n"},
+        {7, "Failed with game4.mod is FLAC data, not a music module\n"},
+        {8, "Failed with game5.mod is MIDI data, not a music module\n"},
+        {9, "Failed with game6.mod is MP3 data, not a music module\n"},
+        {10, "Failed with game7.mod is MP3 data, not a music module\n"},
+        {11, "Failed with game8.mod is AIFF data, not a music module\n"},
+        {2, "Failed with vorn-clsx1.mod in the sfx archive is damaged\n"},
+        {5, "Failed with game2.mod is not in the sfx archive\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        play_music(c.index, -1);
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says);
+        EXPECT_EQ(music[c.index], nullptr) << c.index;
+        EXPECT_EQ(Mix_PlayingMusic(), 0) << c.index;
+    }
+    // Effects are WAV only: the mixer's other readers are not trusted with member bytes (its
+    // AIFF reader never returns from the looping chunk).
+    for (const char* effect : {"sfx/looping-aiff.wav", "sfx/ogg.wav", "sfx/voc.wav",
+                               "sfx/four-gigabytes.wav", "sfx/torn-header.wav"})
+        EXPECT_EQ(VORN_LoadWAV(effect), nullptr) << effect;
+    // A real module still loads and plays on after its member's bytes are gone.
+    play_music(1, -1);
+    EXPECT_EQ(Mix_GetMusicType(music[1]), MUS_MOD);
+    SDL_Delay(250);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
 
 TEST_F(Sound, LoadsEffectsAndTheIntroAtStart) {
     ASSERT_EQ(init_sound(), 0);

@@ -16,6 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int high_scores[6];
 char high_names[6][7];
@@ -44,20 +49,70 @@ void copy_name_slot(char* dst, const char* src) {
 
 } // namespace
 
+namespace {
+
+// A vorn.hi that exists but is not a table (wrong size, not a plain file, unreadable) is the
+// player's file all the same: it is not replaced by the default table at exit. Only when a
+// new score was entered is it moved aside (vorn.hi.bad) and the new table written.
+bool hi_file_rejected = false;
+bool table_changed = false;
+
+} // namespace
+
 void read_highscores() {
-    int size = 0;
-    unsigned char* buf = loadBINFile(hi_path(), &size);
-    if (!buf) return;
-    if (size == HI_FILE_SIZE) {
-        for (int i = 0; i < 6; i++) {
-            high_scores[i] = read_le32(buf + 4 * i);
-        }
-        memcpy(high_names, buf + 24, 42);
+    hi_file_rejected = false;
+    table_changed = false;
+    const char* path = hi_path();
+    // Non-blocking, so that a fifo or a device under that name cannot stall the start.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) hi_file_rejected = true;
+        return;
     }
-    free(buf);
+    // The size is checked before anything is read: a table is exactly 66 bytes.
+    struct stat st {};
+    unsigned char buf[HI_FILE_SIZE];
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == HI_FILE_SIZE;
+    if (ok) {
+        size_t got = 0;
+        while (got < sizeof buf) {
+            ssize_t n = read(fd, buf + got, sizeof buf - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += (size_t)n;
+        }
+        ok = got == sizeof buf;
+    }
+    const bool empty = !ok && S_ISREG(st.st_mode) && st.st_size == 0;
+    close(fd);
+    if (!ok) {
+        // An empty file holds no scores: nothing to keep.
+        if (!empty) {
+            hi_file_rejected = true;
+            fprintf(stderr,
+                    "%s is not a high-score table; the default table is shown and the file "
+                    "is left as it is\n",
+                    path);
+        }
+        return;
+    }
+    for (int i = 0; i < 6; i++)
+        high_scores[i] = read_le32(buf + 4 * i);
+    memcpy(high_names, buf + 24, 42);
 }
 
 void write_highscores() {
+    const std::string path = hi_path();
+    if (hi_file_rejected) {
+        if (!table_changed) return; // the player's file stays as it was found
+        // A new score replaces the file; the rejected one is kept beside it first.
+        const std::string bad = path + ".bad";
+        if (rename(path.c_str(), bad.c_str()) != 0 && errno != ENOENT) {
+            report_save_failure("the high scores", path.c_str());
+            return;
+        }
+        hi_file_rejected = false;
+    }
     unsigned char buf[HI_FILE_SIZE];
     for (int i = 0; i < 6; i++) {
         uint32_t v = (uint32_t)high_scores[i];
@@ -65,7 +120,8 @@ void write_highscores() {
             buf[4 * i + b] = (unsigned char)(v >> (8 * b));
     }
     memcpy(buf + 24, high_names, 42);
-    write_file_atomic(hi_path(), buf, sizeof buf);
+    if (write_file_atomic(path.c_str(), buf, sizeof buf) != 0)
+        report_save_failure("the high scores", path.c_str());
 }
 
 int check_highscore(int score) {
@@ -82,6 +138,7 @@ int check_highscore(int score) {
         copy_name_slot(high_names[k + 1], high_names[k]);
     }
     high_scores[place] = score;
+    table_changed = true;
     enter_highscore(place);
     return place + 1;
 }

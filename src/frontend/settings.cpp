@@ -218,18 +218,21 @@ void format_control_line(char* out, size_t size, int row) {
 void controls() {
     int row = 1;
     bool capture = false, leave = false;
+    int capture_slot = 0; // the control a capture binds: the row it was started on
     int list_x = 80, list_y = 136;
     initFPS();
     for (;;) {
         int clicked = -1;
         unsigned bits = check_controls(&list_x, &list_y, 0, 96, 12, &clicked);
         if (capture) {
+            // The cursor may have moved meanwhile (a click, the stick): the capture still
+            // belongs to the row it was started on.
             if (last_key != -1) {
-                key_buttons[row - 1] = last_key;
+                key_buttons[capture_slot] = last_key;
                 capture = false;
                 bits = 0;
             } else if (last_button != -1) {
-                joy_buttons[row - 1] = last_button;
+                joy_buttons[capture_slot] = last_button;
                 capture = false;
                 bits = 0;
             }
@@ -257,6 +260,7 @@ void controls() {
                 last_key = -1;
                 game_delay(100);
                 capture = true;
+                capture_slot = row - 1;
             }
         }
         if (quit_vorn == 1) return;

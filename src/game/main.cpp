@@ -16,8 +16,13 @@
 #include "resources/winzda.h"
 #include "video/gfx.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 PlayerRecord Player;
 int curr_map = 1;
@@ -40,16 +45,52 @@ int level_music(int level) {
 
 void read_command_line(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "-zoom") == 0) {
-        // Only the six known modes are taken; anything else keeps the direct 320 x 240 shape.
-        int value = atoi(argv[2]);
-        if (value >= 0 && value <= 5) zoom = value;
+        // Only a plain number naming one of the six modes is taken ("3x", " 2", "+4" or a
+        // number too large for an int are not); anything else keeps the 320 x 240 shape.
+        const char* text = argv[2];
+        if (text[0] >= '0' && text[0] <= '5' && text[1] == '\0') zoom = text[0] - '0';
     }
     if (argc >= 2 && strcmp(argv[1], "-debug") == 0) debug_levels = 1;
 }
 
 namespace {
 
+// True from the reading of the high scores until the files are written at shut-down. If the
+// program ends any other way through exit() (Xlib ends it so, from inside SDL, when the
+// display connection breaks), the files are still saved first.
+bool files_to_save = false;
+
+void save_before_exit() {
+    if (!files_to_save) return;
+    files_to_save = false;
+    write_highscores();
+    dumpConfig();
+}
+
+// The pictures and the levels are needed to play at all (without sounds the game plays on
+// silently). Says which archive is missing or damaged, and where it was looked for.
+bool archives_present() {
+    static const char* const what[ZDA_ARCHIVES] = {"picture", "sound", "level"};
+    bool ok = true;
+    for (int index : {ARCHIVE_GFX, ARCHIVE_MAPS}) {
+        if (zda_full_header[index]) continue;
+        char cwd[1024];
+        if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, ".");
+        std::string path = std::string(cwd) + "/data/" + archives[index] + ".zda";
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            fprintf(stderr, "Vorn cannot start: no %s archive at %s (%s)\n", what[index],
+                    path.c_str(), strerror(errno));
+        else
+            fprintf(stderr, "Vorn cannot start: the %s archive %s is damaged\n", what[index],
+                    path.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
 void shut_down(bool save_highscores = true) {
+    files_to_save = false;
     if (save_highscores) write_highscores();
     dumpConfig();
     closeArchives();
@@ -91,12 +132,18 @@ void play_game() {
 } // namespace
 
 int vorn_main(int argc, char** argv) {
+    install_quit_signals();
     script_init_from_env();
     getConfigFolder();
     resetdefault_controls();
     read_command_line(argc, argv);
 
     openArchives();
+    if (!archives_present()) {
+        // Nothing was started and nothing was read: the saved files are left alone.
+        closeArchives();
+        return 1;
+    }
     loadConfig();
     if (init_vorn() != 0) {
         // Without a display nothing can run: end in order, with a failure status. The table of
@@ -105,6 +152,9 @@ int vorn_main(int argc, char** argv) {
         return 1;
     }
     read_highscores();
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = atexit(save_before_exit) == 0;
+    files_to_save = true;
     start_screen();
     if (!quit_vorn) show_opensource();
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -94,6 +95,25 @@ void sync_directory_of(const char* path) {
     close(fd);
 }
 
+// The file a save really replaces. A symbolic link (a vorn.cfg kept elsewhere) is followed to
+// its target, so that the save writes the target and the link stays a link.
+std::string save_target(const char* path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; hops++) {
+        char buf[4096];
+        ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) break; // not a link, or no file yet
+        buf[n] = '\0';
+        std::string target = buf;
+        if (target[0] != '/') {
+            size_t slash = p.find_last_of('/');
+            if (slash != std::string::npos) target = p.substr(0, slash + 1) + target;
+        }
+        p = target;
+    }
+    return p;
+}
+
 } // namespace
 
 void set_write_fault(long after_bytes, bool leave_temp) {
@@ -106,30 +126,55 @@ int write_file_atomic(const char* path, const void* data, size_t size) {
     bool leave_temp = write_fault_leave_temp;
     write_fault_after = -1;
 
-    std::string temp = std::string(path) + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string target = save_target(path);
+    // The new file keeps the mode (and, where allowed, the owner) of the one it replaces.
+    struct stat old_file;
+    const bool replacing = stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode);
+    const std::string temp = target + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
+    auto fail = [&](int err) {
+        close(fd);
+        unlink(temp.c_str());
+        errno = err;
+        return -1;
+    };
+    if (replacing) {
+        if (fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
+            // Only the owner's group, or nothing, can be kept by an ordinary user.
+        }
+        if (fchmod(fd, old_file.st_mode & 07777) != 0) return fail(errno);
+    }
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (fault >= 0) {
         // The injected fault: part of the data reaches the temporary file, then the write
-        // stops. The file under its real name is never touched.
+        // stops as on a full disk. The file under its real name is never touched.
         size_t part = (size_t)fault < size ? (size_t)fault : size;
         write_all(fd, bytes, part);
         close(fd);
         if (!leave_temp) unlink(temp.c_str());
+        errno = ENOSPC;
         return -1;
     }
-    if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) {
-        close(fd);
+    if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        int err = errno;
         unlink(temp.c_str());
+        errno = err;
         return -1;
     }
-    if (close(fd) != 0 || rename(temp.c_str(), path) != 0) {
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
         unlink(temp.c_str());
+        errno = err;
         return -1;
     }
-    sync_directory_of(path);
+    sync_directory_of(target.c_str());
     return 0;
+}
+
+void report_save_failure(const char* what, const char* path) {
+    fprintf(stderr, "Vorn could not save %s to %s: %s\n", what, path, strerror(errno));
 }
 
 void getConfigFolder() {
@@ -261,5 +306,6 @@ void dumpConfig() {
                        joy_buttons[SLOT_PAUSE], joy_buttons[SLOT_START], joy_buttons[SLOT_UP],
                        joy_buttons[SLOT_DOWN], joy_buttons[SLOT_LEFT], joy_buttons[SLOT_RIGHT]);
     if (len < 0 || (size_t)len >= sizeof text) return;
-    write_file_atomic(filename(configFolder, "vorn", "cfg"), text, (size_t)len);
+    const char* path = filename(configFolder, "vorn", "cfg");
+    if (write_file_atomic(path, text, (size_t)len) != 0) report_save_failure("the settings", path);
 }

@@ -14,7 +14,12 @@ unsigned char* loadBINFile(const char* path, int* size);
 long binfilesize(FILE* f);
 // Writes `size` bytes to `path` so that a crash leaves either the old or the new file:
 // a temporary file beside it is written, flushed, synced and renamed over it. 0 on success.
+// A symbolic link is written through (its target is replaced, the link stays), and the new
+// file keeps the mode of the one it replaces. On failure errno says why.
 int write_file_atomic(const char* path, const void* data, size_t size);
+// Prints the one line that tells the player a save failed ("Vorn could not save the high
+// scores to vorn.hi: No space left on device"), with the reason taken from errno.
+void report_save_failure(const char* what, const char* path);
 
 // Test hook: makes the next write_file_atomic stop after `after_bytes` bytes of the temporary
 // file, as a full disk or a power cut would. With `leave_temp` the torn temporary file stays

@@ -6,6 +6,7 @@
 #include "platform/script.h"
 #include "video/gfx.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -94,7 +95,40 @@ bool key_binding_valid(int code) {
     return code >= 0 && code < SDLK_LAST;
 }
 
+// Set by SIGHUP and SIGQUIT; the next poll turns it into a quit request.
+volatile sig_atomic_t quit_signal = 0;
+
+void on_quit_signal(int) {
+    quit_signal = 1;
+}
+
+// A quit signal that arrived since the last poll, delivered like the window's close request.
+unsigned int take_quit_signal(const PollContext& ctx) {
+    if (!quit_signal) return 0;
+    quit_signal = 0;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    quit.quit.type = SDL_QUIT;
+    event = quit;
+    record_event(quit);
+    return handle_event(quit, ctx);
+}
+
 } // namespace
+
+void install_quit_signals() {
+    // SDL turns SIGINT and SIGTERM into a quit request. A closed terminal (SIGHUP) and SIGQUIT
+    // are an orderly quit too, so that the scores and settings are saved; a broken pipe (a
+    // closed log reader) is no reason to end at all. Installed before SDL starts, so that SDL
+    // leaves these handlers in place.
+    struct sigaction sa {};
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGQUIT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
 
 int init_controls() {
     int result = SDL_InitSubSystem(SDL_INIT_JOYSTICK);
@@ -145,6 +179,7 @@ unsigned int check_controls(int* x, int* y, int /*unused*/, int height, int step
             result |= handle_event(event, ctx);
         }
     }
+    result |= take_quit_signal(ctx);
     record_end_frame();
     return result;
 }

@@ -34,3 +34,6 @@ unsigned int check_controls(int* x, int* y, int unused, int height, int step, in
 // Level-triggered: controls held now.
 int get_controls();
 void GPH_AdjustVolume(int direction);
+// SIGHUP and SIGQUIT become a quit request at the next check_controls (as SIGTERM does through
+// SDL); SIGPIPE is ignored. Called by main before SDL starts.
+void install_quit_signals();

@@ -247,10 +247,15 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
         int frame = 0;
         if (!frame_word.empty() && frame_word[0] == '+') {
             int delta = 0;
-            if (!parse_int(frame_word.substr(1), 0, 100000000, &delta))
+            if (!parse_int(frame_word.substr(1), 0, SCRIPT_MAX_FRAME, &delta))
                 return fail("bad frame '" + frame_word + "'");
-            frame = previous_frame + delta;
-        } else if (!parse_int(frame_word, 0, 1000000000, &frame)) {
+            // Computed wide: a chain of +N lines must not run past the last frame.
+            const long long sum = (long long)previous_frame + delta;
+            if (sum > SCRIPT_MAX_FRAME)
+                return fail("frame " + std::to_string(sum) + " is beyond the last frame " +
+                            std::to_string(SCRIPT_MAX_FRAME));
+            frame = (int)sum;
+        } else if (!parse_int(frame_word, 0, SCRIPT_MAX_FRAME, &frame)) {
             return fail("bad frame '" + frame_word + "'");
         }
         previous_frame = frame;
@@ -280,6 +285,8 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
         } else if (command == "press") {
             int code = script_key_code(rest.c_str());
             if (code < 0) return fail("unknown key '" + rest + "'");
+            if (frame >= SCRIPT_MAX_FRAME)
+                return fail("press at the last frame: its release would be beyond it");
             entry.event = key_event(true, code);
             out->push_back(entry);
             entry.frame = frame + 1;
@@ -361,7 +368,9 @@ const char* script_key_name(int code) {
     static char buf[16];
     for (const KeyName& k : key_names)
         if (k.code == code) return k.name;
-    snprintf(buf, sizeof buf, "%d", code);
+    // At least two digits: a single digit is the name of a digit key ("5" is code 53), so
+    // the codes 0 to 7, which have no name, are written "00" to "07".
+    snprintf(buf, sizeof buf, "%02d", code);
     return buf;
 }
 

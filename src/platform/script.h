@@ -34,6 +34,8 @@ bool record_active();
 // Saves every presented frame as <dir>/frame-NNNNNN.bmp (NNNNNN counts presented frames
 // from 0); null stops it.
 void capture_every_frame(const char* dir);
+// The last frame a script may name (absolute, reached by +N, or the release of a press).
+constexpr int SCRIPT_MAX_FRAME = 1000000000;
 // Script parse error of the last failed load ("line 3: unknown command 'jump'").
 const char* script_error();
 

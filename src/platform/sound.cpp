@@ -5,10 +5,13 @@
 // function here is a harmless no-op.
 #include "platform/sound.h"
 
+#include "resources/gp_zdaindex.h"
 #include "resources/winzda.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 Mix_Music* music[12];
 Mix_Chunk* sfxs[11];
@@ -45,15 +48,63 @@ int sfx_last_channel() {
     return channel;
 }
 
+namespace {
+
+// A WAV member ("RIFF", length, "WAVE", then chunks of a 4-byte name and a 32-bit length) whose
+// chunks all lie inside the member. SDL allocates what a chunk claims before it reads it: a
+// chunk claiming 4 GB in a member of a few bytes would be a 4 GB allocation.
+bool is_whole_wav(const unsigned char* p, int n) {
+    if (n < 12 || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0) return false;
+    size_t at = 12;
+    const size_t size = (size_t)n;
+    while (at < size) {
+        if (size - at < 8) return false; // a torn chunk header: SDL would read past the end
+        const uint32_t len = (uint32_t)p[at + 4] | (uint32_t)p[at + 5] << 8 |
+                             (uint32_t)p[at + 6] << 16 | (uint32_t)p[at + 7] << 24;
+        if (len > size - at - 8) return false;
+        at += 8 + (size_t)len + (len & 1);
+    }
+    return true;
+}
+
+} // namespace
+
 Mix_Chunk* VORN_LoadWAV(const char* path) {
     if (!audio_open || !path) return nullptr;
     int length = 0;
     unsigned char* data = loadZDAFile(ARCHIVE_SFX, zda_member_name(path), "", &length);
     if (!data) return nullptr;
+    // Effects are WAV files. The mixer would also take AIFF, VOC and OGG bytes, and its AIFF
+    // reader loops for ever on a chunk whose length points back at itself: only WAV gets there.
+    if (!is_whole_wav(data, length)) {
+        free(data);
+        return nullptr;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, length), 1);
     free(data);
     return chunk;
 }
+
+namespace {
+
+// SDL_mixer recognises these formats by their first bytes and, unlike a module, keeps reading
+// them from the source stream while the music plays. Music members must be modules: anything
+// that would be streamed is refused before the mixer sees it.
+const char* streamed_format(const unsigned char* p, int n) {
+    struct Magic {
+        const char* bytes;
+        int len;
+        const char* format;
+    };
+    static const Magic magics[] = {{"RIFF", 4, "WAV"},  {"FORM", 4, "AIFF"}, {"OggS", 4, "OGG"},
+                                   {"fLaC", 4, "FLAC"}, {"MThd", 4, "MIDI"}, {"ID3", 3, "MP3"}};
+    for (const Magic& m : magics)
+        if (n >= m.len && memcmp(p, m.bytes, (size_t)m.len) == 0) return m.format;
+    if (n >= 2 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0) return "MP3"; // an MPEG frame sync
+    return nullptr;
+}
+
+} // namespace
 
 void load_music(int index) {
     if (!audio_open || index < 0 || index >= MUSIC_COUNT) return;
@@ -61,16 +112,24 @@ void load_music(int index) {
     int length = 0;
     const char* member = zda_member_name(mus_names[index]);
     unsigned char* data = loadZDAFile(ARCHIVE_SFX, member, "", &length);
-    if (!data) SDL_SetError("%s is not in the sfx archive", member);
-    if (data) {
+    if (!data) {
+        // A member that is listed but cannot be read is damaged, not missing.
+        if (gp_zda_csize(zda_full_header[ARCHIVE_SFX], member) > 0)
+            SDL_SetError("%s in the sfx archive is damaged", member);
+        else
+            SDL_SetError("%s is not in the sfx archive", member);
+    } else if (const char* format = streamed_format(data, length)) {
+        SDL_SetError("%s is %s data, not a music module", member, format);
+    } else {
         SDL_RWops* rw = SDL_RWFromConstMem(data, length);
         if (rw) {
-            // The module loader reads a MOD completely while decoding it.
-            music[index] = Mix_LoadMUS_RW(rw);
+            // Loaded as a module only: the module loader reads everything while decoding, so
+            // neither the stream nor the bytes are needed once it returns.
+            music[index] = Mix_LoadMUSType_RW(rw, MUS_MOD, 0);
             SDL_RWclose(rw);
         }
-        free(data);
     }
+    free(data);
     if (!music[index]) printf("Failed with %s\n", SDL_GetError());
 }
 

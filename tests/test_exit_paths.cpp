@@ -1,0 +1,297 @@
+// The real program on the ways it can end: quit signals, a lost display, missing data, and saves
+// that fail or meet a vorn.hi that is not a table. Each run is a child process watched from here.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+// The game running headless in `dir` under `script`, started in the background.
+class Game {
+  public:
+    Game(const TempDir& dir, const std::string& script, const std::vector<std::string>& env = {},
+         bool link_data = true)
+        : dir_(dir) {
+        std::error_code ec;
+        if (link_data && !fs::exists(dir.file("data")))
+            fs::create_directory_symlink(VORN_GAME_DIR "/data", dir.file("data"), ec);
+        std::ofstream(dir.file("run.script")) << script;
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            FILE* log = fopen("run.log", "w");
+            if (!log) _exit(126);
+            dup2(fileno(log), 1);
+            dup2(fileno(log), 2);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VORN_SCRIPT", "run.script", 1);
+            for (const std::string& e : env)
+                putenv(strdup(e.c_str()));
+            execl(VORN_GAME_DIR "/vorn", "vorn", (char*)nullptr);
+            _exit(127);
+        }
+    }
+    ~Game() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits until `file` appears in the run's directory (the script captures it once the game
+    // is up); false when the game ended first or it took too long.
+    bool wait_for(const std::string& file, int seconds = 60) {
+        for (int i = 0; i < seconds * 20; i++) {
+            if (fs::exists(dir_.file(file))) return true;
+            if (!running()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    void signal(int sig) { kill(pid_, sig); }
+    bool running() {
+        if (ended_) return false;
+        int status = 0;
+        pid_t r = wait4(pid_, &status, WNOHANG, &usage_);
+        if (r == pid_) finish(status);
+        return !ended_;
+    }
+    // Waits for the end (killing the game after `seconds`); the exit status, 128 + signal when
+    // a signal ended it.
+    int wait(int seconds = 60) {
+        for (int i = 0; i < seconds * 20 && running(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended_) {
+            kill(pid_, SIGKILL);
+            int status = 0;
+            wait4(pid_, &status, 0, &usage_);
+            finish(status);
+        }
+        return status_;
+    }
+    long peak_kilobytes() const { return usage_.ru_maxrss; }
+    std::string output() const { return testsupport::read_text(dir_.file("run.log")); }
+
+  private:
+    void finish(int status) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const TempDir& dir_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+    struct rusage usage_ {};
+};
+
+// A script that lets the game run on (through the menu's idle screens) until it is ended from
+// outside, and says when it is up.
+const char* const RUN_ON = "5 capture ready.bmp\n";
+
+// --- quit signals ----------------------------------------------------------------------------
+
+// A closed terminal (SIGHUP), SIGQUIT and SIGTERM end the game in order: both files are
+// written. SIGPIPE does not end it at all. (SIGHUP and SIGQUIT used to end it on the spot.)
+TEST(ExitPaths, QuitSignalsEndInOrderAndSave) {
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+    } cases[] = {
+        {"SIGHUP", {SIGHUP}},
+        {"SIGQUIT", {SIGQUIT}},
+        {"SIGTERM", {SIGTERM}},
+        {"SIGPIPE, then SIGTERM", {SIGPIPE, SIGTERM}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Game game(dir, RUN_ON);
+        ASSERT_TRUE(game.wait_for("ready.bmp")) << game.output();
+        for (int sig : c.signals) {
+            game.signal(sig);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (sig == SIGPIPE) {
+                EXPECT_TRUE(game.running()) << "SIGPIPE ended the game";
+            }
+        }
+        EXPECT_EQ(game.wait(), 0) << game.output();
+        EXPECT_TRUE(fs::exists(dir.file("vorn.cfg")));
+        ASSERT_TRUE(fs::exists(dir.file("vorn.hi")));
+        EXPECT_EQ(fs::file_size(dir.file("vorn.hi")), 66u);
+    }
+}
+
+// --- a lost display --------------------------------------------------------------------------
+
+// Under a real X server that goes away while the game runs: the game cannot go on, but it saves
+// both files before it ends (with a failure status).
+TEST(ExitPaths, LostDisplayConnectionStillSaves) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    TempDir dir;
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts
+    // clients.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        close(ready[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+               "640x480x24", (char*)nullptr);
+        _exit(127);
+    }
+    close(ready[1]);
+    // The server never outlives the test, whatever fails.
+    struct Server {
+        pid_t pid;
+        ~Server() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } server{xvfb};
+    std::string number;
+    struct pollfd pfd {
+        ready[0], POLLIN, 0
+    };
+    char c = 0;
+    while (poll(&pfd, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const int display = std::stoi(number);
+    {
+        // What was changed in the game must reach the file: RIGHT on the title menu's first
+        // entry picks the second theme.
+        Game game(dir,
+                  "100 press return\n106 press return\n110 press right\n"
+                  "120 capture ready.bmp\n",
+                  {"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(display)});
+        ASSERT_TRUE(game.wait_for("ready.bmp")) << game.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(xvfb, SIGKILL);
+        waitpid(xvfb, nullptr, 0);
+        server.pid = -1;
+        // The killed server leaves its socket and lock behind.
+        std::error_code ec;
+        fs::remove("/tmp/.X11-unix/X" + number, ec);
+        fs::remove("/tmp/.X" + number + "-lock", ec);
+        EXPECT_EQ(game.wait(), 1) << game.output();
+        ASSERT_TRUE(fs::exists(dir.file("vorn.hi"))) << game.output();
+        EXPECT_EQ(fs::file_size(dir.file("vorn.hi")), 66u);
+        EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "gfx_scheme"), "1")
+            << game.output();
+    }
+}
+
+// --- missing data ----------------------------------------------------------------------------
+
+// Without its pictures or levels the game cannot run: it says which archive is missing and
+// where it looked, ends with status 1 and leaves the saved files alone. (It used to open a
+// black window and wait for ever.)
+TEST(ExitPaths, MissingDataEndsAtOnceAndSaysWhere) {
+    const struct {
+        const char* what;
+        std::vector<std::string> archives; // the archives that are there
+        bool damage_gfx;
+        std::string says;
+    } cases[] = {
+        {"no data directory", {}, false, "no picture archive at "},
+        {"no gfx.zda", {"sfx", "maps"}, false, "no picture archive at "},
+        {"no maps.zda", {"gfx", "sfx"}, false, "no level archive at "},
+        {"a gfx.zda that is not an archive", {"gfx", "sfx", "maps"}, true, "the picture archive "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (!c.archives.empty()) fs::create_directory(dir.file("data"));
+        for (const std::string& a : c.archives)
+            fs::copy_file(VORN_GAME_DIR "/data/" + a + ".zda", dir.file("data/" + a + ".zda"));
+        if (c.damage_gfx)
+            testsupport::write_bytes(dir.file("data/gfx.zda"), {'G', 'I', 'F', '8', '9', 'a'});
+        const std::vector<unsigned char> saved_hi(66, 7);
+        testsupport::write_bytes(dir.file("vorn.hi"), saved_hi);
+        std::ofstream(dir.file("vorn.cfg")) << "mus_volume=40\n";
+        Game game(dir, "900 quit\n", {}, false);
+        EXPECT_EQ(game.wait(20), 1) << game.output();
+        const std::string out = game.output();
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_NE(out.find(dir.path() + "/data/"), std::string::npos) << out;
+        EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), saved_hi);
+        EXPECT_EQ(testsupport::read_text(dir.file("vorn.cfg")), "mus_volume=40\n");
+    }
+}
+
+// --- vorn.hi that is not a table -------------------------------------------------------------
+
+// A vorn.hi of the wrong size is kept as the player left it, not replaced by the default table
+// at exit; a huge one is not read into memory. (A 67-byte file lost its six scores.)
+TEST(ExitPaths, AWrongSizedScoreFileIsKept) {
+    std::vector<unsigned char> stray(66, 0);
+    stray[0] = 0x40;
+    stray[1] = 0x9C; // 40000 points
+    stray.push_back('\n');
+    for (const auto& bytes : {stray, std::vector<unsigned char>(65, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        TempDir dir;
+        testsupport::write_bytes(dir.file("vorn.hi"), bytes);
+        Game game(dir, "60 quit\n");
+        EXPECT_EQ(game.wait(), 0) << game.output();
+        EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), bytes);
+        EXPECT_FALSE(fs::exists(dir.file("vorn.hi.bad")));
+        EXPECT_NE(game.output().find("vorn.hi is not a high-score table"), std::string::npos)
+            << game.output();
+    }
+    TempDir dir;
+    { std::ofstream big(dir.file("vorn.hi")); }
+    fs::resize_file(dir.file("vorn.hi"), 1536ull * 1024 * 1024); // 1.5 GB, sparse
+    Game game(dir, "60 quit\n");
+    EXPECT_EQ(game.wait(), 0) << game.output();
+    EXPECT_EQ(fs::file_size(dir.file("vorn.hi")), 1536ull * 1024 * 1024);
+    EXPECT_LT(game.peak_kilobytes(), 512 * 1024) << "the whole file was read";
+}
+
+// --- saves that fail -------------------------------------------------------------------------
+
+// A save that cannot be written says so on standard error, naming the file and the reason, and
+// the program still ends in order. (It used to end as if all was well.)
+TEST(ExitPaths, FailedSavesAreReported) {
+    TempDir dir;
+    // The temporary files the saves are written through cannot be created.
+    fs::create_directory(dir.file("vorn.hi.tmp"));
+    fs::create_directory(dir.file("vorn.cfg.tmp"));
+    Game game(dir, "60 quit\n");
+    EXPECT_EQ(game.wait(), 0) << game.output();
+    const std::string out = game.output();
+    EXPECT_NE(out.find("Vorn could not save the high scores to vorn.hi: Is a directory\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Vorn could not save the settings to vorn.cfg: Is a directory\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(dir.file("vorn.hi")));
+}
+
+} // namespace
