@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < at; i++)
         FUZZ_CHECK(high_scores[i] == before[i]);
     for (int i = at + 1; i < 6; i++)
+        // at >= 0 is checked above (FUZZ_CHECK aborts), so i - 1 >= 0.
+        // cppcheck-suppress negativeIndex
         FUZZ_CHECK(high_scores[i] == before[i - 1]);
     // The entered name: six characters of the alphabet and the NUL.
     FUZZ_CHECK(high_names[at][6] == 0);

@@ -75,6 +75,19 @@ SDL_Surface* VORN_LoadBMP(const char* path) {
     if (!data) return nullptr;
     SDL_Surface* surface = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, length), 1);
     free(data);
+    // SDL's loader takes a bit count it has no blitter for (a damaged header's 4102 becomes a
+    // 6-bit surface), and the first blit of such a picture dereferences a null pointer. Only
+    // the depths SDL can draw are kept; anything else is a missing picture.
+    if (surface) {
+        const SDL_PixelFormat* f = surface->format;
+        const int bits = f ? f->BitsPerPixel : 0;
+        const bool drawable = (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) &&
+                              f->BytesPerPixel == (bits + 7) / 8;
+        if (!drawable) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
     return surface;
 }
 
