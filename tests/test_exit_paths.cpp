@@ -46,7 +46,12 @@ class Game {
             setenv("VORN_SCRIPT", "run.script", 1);
             for (const std::string& e : env)
                 putenv(strdup(e.c_str()));
-            execl(VORN_GAME_DIR "/vorn", "vorn", (char*)nullptr);
+            // A cross build runs the game through its emulator (qemu-user for armhf).
+            const char* emulator = VORN_TEST_EMULATOR;
+            if (*emulator)
+                execlp(emulator, emulator, VORN_GAME_DIR "/vorn", (char*)nullptr);
+            else
+                execl(VORN_GAME_DIR "/vorn", "vorn", (char*)nullptr);
             _exit(127);
         }
     }
