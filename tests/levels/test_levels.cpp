@@ -3,6 +3,7 @@
 #include "game/map_data.h"
 #include "levelinfo.h"
 #include "rules.h"
+#include "small_board.h"
 #include "solver.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,6 @@
 using namespace vornlv;
 
 namespace {
-
-// A small level from rows of text placed at the top-left of the board (row 1, column 1).
-Level board(std::initializer_list<const char*> rows, const char* name = "vorn-030") {
-    std::string text = "title: t\ngrid:\n";
-    int n = 0;
-    for (const char* r : rows) {
-        std::string line = r;
-        line.resize(20, '.');
-        text += line + "\n";
-        n++;
-    }
-    for (; n < 12; n++)
-        text += std::string(20, '.') + "\n";
-    Level lv;
-    lv.name = name;
-    std::string err;
-    EXPECT_TRUE(parse_source(text, lv, err)) << err;
-    return lv;
-}
 
 int at(int row, int col) {
     return cell_index(row, col);
