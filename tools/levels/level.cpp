@@ -213,6 +213,13 @@ bool check_level(const Level& lv, std::string& err) {
     return true;
 }
 
+bool load_checked(const std::string& path, Level& out, std::FILE* errors) {
+    std::string err;
+    if (load_source(path, out, err) && check_level(out, err)) return true;
+    std::fprintf(errors, "%s: %s\n", path.c_str(), err.c_str());
+    return false;
+}
+
 std::vector<uint8_t> encode_vlf(const Level& lv) {
     std::vector<uint8_t> out;
     out.reserve(FILE_SIZE);

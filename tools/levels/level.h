@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ bool load_source(const std::string& path, Level& out, std::string& err);
 std::string grid_text(const Level& lv);
 // Checks the design rules: exactly one start, zero or two teleporters, start on the board.
 bool check_level(const Level& lv, std::string& err);
+// Loads a source and checks it, as every level tool does first; on failure prints
+// "path: reason" to `errors` and returns false.
+bool load_checked(const std::string& path, Level& out, std::FILE* errors);
 
 // Encodes the 3840-byte level file; decodes one the way the game's loader reads it.
 std::vector<uint8_t> encode_vlf(const Level& lv);

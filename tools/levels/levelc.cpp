@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
     int failures = 0, written = 0;
     for (const auto& path : sources) {
         Level lv;
-        std::string err;
-        if (!load_source(path, lv, err) || !check_level(lv, err)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), err.c_str());
+        if (!load_checked(path, lv, stderr)) {
             failures++;
             continue;
         }

@@ -101,9 +101,7 @@ int main(int argc, char** argv) {
     std::vector<Level> levels;
     for (const auto& path : sources) {
         Level lv;
-        std::string err;
-        if (!load_source(path, lv, err) || !check_level(lv, err)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), err.c_str());
+        if (!load_checked(path, lv, stderr)) {
             bad++;
             continue;
         }

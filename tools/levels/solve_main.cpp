@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     int bad = 0;
     for (const auto& path : sources) {
         Level lv;
-        std::string err;
-        if (!load_source(path, lv, err) || !check_level(lv, err)) {
-            std::printf("%s: %s\n", path.c_str(), err.c_str());
+        if (!load_checked(path, lv, stdout)) {
             bad++;
             continue;
         }
@@ -90,6 +88,7 @@ int main(int argc, char** argv) {
             if (record && r.solved) {
                 RecordCheck nc = check_solution(lv, r.solution);
                 if (nc.ok) {
+                    std::string err;
                     if (!set_recorded_solution(path, r.solution, err)) {
                         std::printf("          cannot record: %s\n", err.c_str());
                         bad++;
