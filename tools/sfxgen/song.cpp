@@ -401,7 +401,9 @@ struct Builder {
                          std::to_string(total) + " rows, not " + std::to_string(rows));
         int smp = sample_of(s.where, v.inst, v.volume);
         int rel = find(s.where, v.inst).release;
-        bool sounding = false;
+        // A line that opens with a rest lets go of a note held over from the section before:
+        // a looped sample would otherwise sound on through the whole rest.
+        bool sounding = true;
         for (const Note& n : notes) {
             if (n.midi < 0) {
                 if (sounding) release(p, n.row, ch, n.row + n.len, v.volume, rel);
