@@ -531,6 +531,8 @@ struct Builder {
         if (s.fade_row >= 0)
             for (int r = s.fade_row; r < rows; r++)
                 for (int ch = 0; ch < modfile::CHANNELS; ch++) {
+                    // a short section keeps the first channel's last row for its pattern break
+                    if (rows < modfile::ROWS && r == rows - 1 && ch == CH_DRUMS) continue;
                     modfile::Cell& c = p.cell[r][ch];
                     if (c.note < 0) c.effect = 0xA, c.param = s.fade_speed;
                 }
