@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,27 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
     }
     // one tune does not jump out over another when the music changes
     EXPECT_LE(loudest - quietest, 1.5) << "loudness from " << quietest << " to " << loudest;
+}
+
+// The classic pair are told apart by their sound: no sample of one is in the other, and each
+// has its own drums.
+TEST_F(SfxData, TheTwoClassicTunesShareNoInstrument) {
+    std::set<std::string> first;
+    for (const char* name : {"vorn-clsx1.mod", "vorn-clsx2.mod"}) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        modfile::Module m = modfile::read(b.data(), b.size());
+        std::set<std::string> names;
+        for (const modfile::Sample& s : m.samples)
+            if (!s.data.empty()) names.insert(s.name);
+        EXPECT_GE(names.size(), 6u) << "kick, snare, hat, bass, chords and lead";
+        if (first.empty()) {
+            first = names;
+            continue;
+        }
+        for (const std::string& n : names)
+            EXPECT_EQ(first.count(n), 0u) << n << " is in both classic tunes";
+    }
 }
 
 // Played as the game plays level music (loops -1), a module comes round again and keeps
