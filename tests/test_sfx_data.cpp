@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,8 +196,13 @@ TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
             EXPECT_LE(s.loop_start + s.loop_length, (int)s.data.size()) << s.name;
         }
         EXPECT_GE(used, 5) << "drums, bass, chords and lead need several instruments";
-        int notes = 0;
-        for (const modfile::Pattern& p : m.patterns)
+        int notes = 0, rows = 0; // rows that play: a pattern break (Dxx) ends a short pattern
+        for (const modfile::Pattern& p : m.patterns) {
+            int played = modfile::ROWS;
+            for (int r = 0; r < modfile::ROWS && played == modfile::ROWS; r++)
+                for (const modfile::Cell& c : p.cell[r])
+                    if (c.effect == 0xD) played = r + 1;
+            rows += played;
             for (auto& row : p.cell)
                 for (const modfile::Cell& c : row) {
                     if (c.note >= 0) notes++;
@@ -206,7 +212,8 @@ TEST_F(SfxData, ModulesAreFourChannelSongsOfTheRightLength) {
                         EXPECT_FALSE(m.samples[c.sample - 1].data.empty());
                     }
                 }
-        EXPECT_GT(notes, 40 * (int)m.patterns.size()) << "patterns this empty are not music";
+        }
+        EXPECT_GT(notes * modfile::ROWS, 40 * rows) << "under 40 notes in 64 rows is not music";
         // the title names the tune ("vorn game1"), not just the game
         std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
         EXPECT_EQ(m.title.rfind("vorn ", 0), 0u) << m.title;
@@ -251,6 +258,23 @@ double gated_loudness(const std::vector<int16_t>& pcm) {
     return gate(gate(-70) - 10);
 }
 
+// How far a tune's level moves inside it: the loudest minus the quietest 3-second window
+// (stepped by 1 s, up to `stop` samples), in dB of full scale; silent windows are left out.
+double range_inside(const std::vector<int16_t>& pcm, size_t stop) {
+    const size_t window = 3 * 22050 * 2, hop = 22050 * 2;
+    double hi = -200, lo = 0;
+    for (size_t at = 0; at + window <= std::min(stop, pcm.size()); at += hop) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; i++)
+            sum += (double)pcm[i] * pcm[i];
+        double d = 10 * std::log10(sum / window / (32768.0 * 32768.0) + 1e-20);
+        if (d < -70) continue;
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
+    }
+    return hi - lo;
+}
+
 TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
     ASSERT_TRUE(audio_);
     double loudest = -200, quietest = 0;
@@ -286,12 +310,37 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
         for (size_t at = 0; at + block <= stop; at += block)
             EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0)
                 << "silent near " << at / 44100 << " s";
+        // the tune breathes: a breakdown well under its fullest part (the intro, one short
+        // fanfare, swells from soft to full)
+        double inside = range_inside(r.pcm, (size_t)(r.ended_at * 22050) * 2);
+        EXPECT_GE(inside, intro ? 2.0 : 6.0) << "the level hardly moves inside the tune";
         double loud = gated_loudness(r.pcm);
         loudest = std::max(loudest, loud);
         quietest = std::min(quietest, loud);
     }
     // one tune does not jump out over another when the music changes
     EXPECT_LE(loudest - quietest, 1.5) << "loudness from " << quietest << " to " << loudest;
+}
+
+// The classic pair are told apart by their sound: no sample of one is in the other, and each
+// has its own drums.
+TEST_F(SfxData, TheTwoClassicTunesShareNoInstrument) {
+    std::set<std::string> first;
+    for (const char* name : {"vorn-clsx1.mod", "vorn-clsx2.mod"}) {
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        modfile::Module m = modfile::read(b.data(), b.size());
+        std::set<std::string> names;
+        for (const modfile::Sample& s : m.samples)
+            if (!s.data.empty()) names.insert(s.name);
+        EXPECT_GE(names.size(), 6u) << "kick, snare, hat, bass, chords and lead";
+        if (first.empty()) {
+            first = names;
+            continue;
+        }
+        for (const std::string& n : names)
+            EXPECT_EQ(first.count(n), 0u) << n << " is in both classic tunes";
+    }
 }
 
 // Played as the game plays level music (loops -1), a module comes round again and keeps

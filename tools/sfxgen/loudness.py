@@ -62,8 +62,10 @@ def main(argv):
             s = open(score).read()
             bpm = int(re.search(r'^bpm\s+(\d+)', s, re.M).group(1))
             speed = int(re.search(r'^speed\s+(\d+)', s, re.M).group(1))
+            beats = int(re.search(r'^beats\s+(\d+)', s, re.M).group(1))
+            bars = int(re.search(r'^bars\s+(\d+)', s, re.M).group(1))
             order = re.search(r'^order (.*)$', s, re.M).group(1).split('#')[0].split()
-            pattern = 64 * speed * 2.5 / bpm
+            pattern = beats * 4 * bars * speed * 2.5 / bpm
             parts = []
             for i, sec in enumerate(order):
                 z = pw[int(i * pattern * 10):int((i + 1) * pattern * 10)]

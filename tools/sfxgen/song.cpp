@@ -401,7 +401,9 @@ struct Builder {
                          std::to_string(total) + " rows, not " + std::to_string(rows));
         int smp = sample_of(s.where, v.inst, v.volume);
         int rel = find(s.where, v.inst).release;
-        bool sounding = false;
+        // A line that opens with a rest lets go of a note held over from the section before:
+        // a looped sample would otherwise sound on through the whole rest.
+        bool sounding = true;
         for (const Note& n : notes) {
             if (n.midi < 0) {
                 if (sounding) release(p, n.row, ch, n.row + n.len, v.volume, rel);
@@ -529,6 +531,8 @@ struct Builder {
         if (s.fade_row >= 0)
             for (int r = s.fade_row; r < rows; r++)
                 for (int ch = 0; ch < modfile::CHANNELS; ch++) {
+                    // a short section keeps the first channel's last row for its pattern break
+                    if (rows < modfile::ROWS && r == rows - 1 && ch == CH_DRUMS) continue;
                     modfile::Cell& c = p.cell[r][ch];
                     if (c.note < 0) c.effect = 0xA, c.param = s.fade_speed;
                 }
