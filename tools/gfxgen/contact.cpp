@@ -119,7 +119,7 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
     text_small(scr, 240, 6, "TIME  93~");
     text_med(scr, 224, 32, "01234~");
     for (int i = 0; i < 5; ++i)
-        scr.blit(pic("vorn-anim.bmp"), 48, 0, 16, 16, 288 - 16 * i, 16);
+        scr.blit(pic("vorn-anim.bmp"), 0, 0, 16, 16, 288 - 16 * i, 16);
     if (message) {
         text_big(scr, 48, 120, "TIME UP");
         text_med(scr, 48, 208, "PRESS A BUTTON");
