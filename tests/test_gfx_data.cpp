@@ -339,6 +339,41 @@ TEST_F(GfxData, TextsOnTheTitlePictureSitOnCleanPanel) {
     }
 }
 
+// The texts the game prints over the message pictures (see game.cpp and pause.cpp), each as
+// the box of its longest text.
+struct MessageText {
+    const char* picture; // without the theme suffix
+    const char* what;
+    int x, y, w, h;
+};
+const MessageText MESSAGE_TEXTS[] = {
+    {"vorn-paused", "password", 5, 8, 80, 20},       {"vorn-paused", "MENU", 2, 204, 64, 16},
+    {"vorn-paused", "the choice", 2, 224, 112, 8},   {"vorn-gameover", "CONTINUE", 2, 192, 128, 16},
+    {"vorn-gameover", "YES / NO", 2, 216, 24, 8},    {"vorn-letsgo", "password", 4, 8, 72, 20},
+    {"vorn-letsgo", "the prompt", 48, 208, 224, 16},
+};
+
+TEST_F(GfxData, TextsOnTheMessagePicturesSitOnQuietDarkGround) {
+    for (const char* suffix : {"", "2", "3"})
+        for (const MessageText& t : MESSAGE_TEXTS) {
+            const std::string name = std::string(t.picture) + suffix + ".bmp";
+            SCOPED_TRACE(name + ": " + t.what);
+            Pic p(name);
+            ASSERT_NE(p.s, nullptr);
+            // The box and a 4-pixel margin: dark on average, and no line, tile edge or letter
+            // of a headline in it, only the odd star (the password is printed from level 2 on,
+            // so a frame drawn round it shows as a stray outline on level 1).
+            const int x0 = std::max(0, t.x - 4), y0 = std::max(0, t.y - 4);
+            const int x1 = std::min(320, t.x + t.w + 4), y1 = std::min(240, t.y + t.h + 4);
+            int bright = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    bright += luma565(p.at(x, y)) > 90;
+            EXPECT_LE(p.luma(x0, y0, x1 - x0, y1 - y0), 30.0);
+            EXPECT_LE(bright * 200, (x1 - x0) * (y1 - y0)) << bright << " bright pixels";
+        }
+}
+
 // The ink rows (any non-key pixel) of one cell of a column font.
 void ink_rows(const Pic& font, int cell, int c, int& first, int& last) {
     first = cell, last = -1;
