@@ -1,4 +1,4 @@
-// The three bitmap fonts and large styled headlines.
+// The three bitmap fonts.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <zlib.h>
@@ -263,52 +263,6 @@ Img make_font_big(const Assets& a) {
     st.sdx = st.sdy = 2;
     st.bevel = true;
     return column_font(a, "big", 32, st);
-}
-
-Img render_headline(const Assets& a, const std::string& text, int px, Col out, Col shadow,
-                    const std::vector<Col>& ramp, int outline, int tracking) {
-    Face face(a.fontcfg.at("headline"));
-    const int cap = face.ascender(px);
-    const int pad = outline + 2;
-    // Measure, then draw.
-    int pen = 0, minx = 1 << 20, maxx = -(1 << 20);
-    struct G {
-        Cov c;
-        int x, y;
-    };
-    std::vector<G> glyphs;
-    for (char ch : text) {
-        int left, top, adv;
-        Cov g = face.glyph((unsigned char)ch, px, 0, left, top, adv);
-        glyphs.push_back({g, pen + left, cap - top});
-        if (g.w > 0) {
-            minx = std::min(minx, pen + left);
-            maxx = std::max(maxx, pen + left + g.w);
-        }
-        pen += adv + tracking;
-    }
-    const int w = maxx - minx + 2 * pad, h = cap + 2 * pad + px / 4;
-    Cov box(w, h);
-    for (const G& g : glyphs)
-        for (int y = 0; y < g.c.h; ++y)
-            for (int x = 0; x < g.c.w; ++x)
-                box.put_max(g.x - minx + pad + x, g.y + pad + y, g.c.at(x, y));
-    Style st;
-    st.ramp = ramp;
-    st.out = out;
-    st.shadow = shadow;
-    st.outline = outline;
-    st.sdx = st.sdy = outline;
-    st.bevel = true;
-    st.ramp_top = pad;
-    st.ramp_h = cap;
-    Img img = style(box, st);
-    // Trim empty rows at the bottom.
-    int last = 0;
-    for (int y = 0; y < img.h(); ++y)
-        for (int x = 0; x < img.w(); ++x)
-            if (img.get(x, y).opaque()) last = y;
-    return img.crop(0, 0, img.w(), last + 1);
 }
 
 } // namespace gfx

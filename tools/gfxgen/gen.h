@@ -43,9 +43,6 @@ Img make_screen(const Assets& a, const std::string& kind,
 Img make_font_small(const Assets& a);
 Img make_font_medium(const Assets& a);
 Img make_font_big(const Assets& a);
-// Large styled text (FreeType), e.g. the game's name on the title; `px` the pixel size.
-Img render_headline(const Assets& a, const std::string& text, int px, Col out, Col shadow,
-                    const std::vector<Col>& ramp, int outline, int tracking = 0);
 
 // Shape shading: a mask (opaque = inside) filled with base, 1-px highlight on its top/left
 // edges and 1-px shade on its bottom/right edges, optionally outlined.

@@ -410,8 +410,8 @@ Img make_top(const Assets& a, int theme) {
     img.fill(0, 47, 128, 1, Col(0, 0, 0));
     // the game's name, left
     raised_panel(img, 2, 2, 124, 44, p);
-    Img name = render_headline(a, "VORN", 34, p("logo0"), Col(0, 0, 0), logo_ramp(p), 2, 3);
-    img.blit(name, 2 + (124 - name.w()) / 2, 4 + (40 - name.h()) / 2);
+    Img name = pixel_word(p, "VORN", 4);
+    img.blit(name, 2 + (124 - name.w()) / 2, 2 + (44 - name.h()) / 2);
     // calm recessed panels for the texts and the lives
     inset_panel(img, 136, 2, 182, 14, p);  // LEVEL at 144,6 and TIME at 240,6
     inset_panel(img, 136, 15, 182, 17, p); // life icons at y 16, from x 288 leftwards
@@ -474,8 +474,8 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
         for (const T& t : ts)
             float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
-        Img word = render_headline(a, "PAUSE", 56, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
-        put_centered(img, word, 30);
+        Img word = pixel_word(p, "PAUSE", 7);
+        put_centered(img, word, 32);
         // two pause bars in a ring
         const int cx = 160, cy = 136;
         for (int y = cy - 34; y < cy + 34; ++y)
@@ -511,15 +511,14 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {-1, 14, 108, 1, 0.5},  {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
         for (const T& t : ts)
             float_tile(img, t.f < 0 ? crumble : cell(sc.tiles, t.f, 3), t.x, t.y, t.k, t.haze, p);
-        Img w1 = render_headline(a, "GAME", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        Img w2 = render_headline(a, "OVER", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, w1, 26);
-        put_centered(img, w2, 26 + w1.h() + 2);
+        Img w1 = pixel_word(p, "GAME", 8), w2 = pixel_word(p, "OVER", 8);
+        put_centered(img, w1, 24);
+        put_centered(img, w2, 24 + w1.h() + 6);
         soft_shade(img, 0, 188, 136, 52, p("panel0"), 0.65); // CONTINUE at 2,192, YES/NO at 2,216
     } else {                                                 // letsgo
         img = backdrop(p, seed, 160, 150, theme);
-        Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
-        put_centered(img, w, 36);
+        Img w = pixel_word(p, "GET READY!", 5);
+        put_centered(img, w, 40);
         // a little island of the board floating in the void, the player standing on it
         // (0 = a hole, 1-5 row-0 kinds, 6-10 push tiles and pad, 11 the pad's glow frame)
         const int kinds[4][7] = {{0, 1, 3, 1, 2, 0, 0},
