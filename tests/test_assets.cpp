@@ -53,6 +53,11 @@ class Assets : public ::testing::Test {
             m.push_back({std::string(base) + "2.bmp", bmp(20, 4, 0, 200, 0)});
             m.push_back({std::string(base) + "3.bmp", bmp(30, 4, 0, 0, 200)});
         }
+        // Themed fonts for some themes only (the width tells which): the others fall back to
+        // the base fonts (fontbig.bmp 48 wide, fontmedium.bmp 64 wide).
+        m.push_back({"fontbig2.bmp", bmp(100, 8, 0, 200, 0)});
+        m.push_back({"fontmedium2.bmp", bmp(110, 8, 0, 200, 0)});
+        m.push_back({"fontbig3.bmp", bmp(120, 8, 0, 0, 200)});
         std::filesystem::create_directories(dir.file("data"));
         testsupport::write_bytes(dir.file("data/gfx.zda"), zda_build(m));
         cd = new testsupport::ChangeDir(dir.path());
@@ -83,16 +88,28 @@ bool run_length_encoded(SDL_Surface* s) {
 TEST_F(Assets, ThemesPickTheirPictures) {
     struct Case {
         int scheme;
-        int width; // 0: no such set in the archive, the five pictures stay null
+        int width;       // 0: no such set in the archive, the five pictures stay null
+        int big, medium; // the fonts' widths: themed, or the base ones when the theme has none
     };
     // A scheme above 2 (only a hand-edited configuration holds one) asks for "vorn-title4.bmp"
-    // and so on, which the archive does not have.
-    const Case cases[] = {{0, 10}, {1, 20}, {2, 30}, {-1, 10}, {-7, 10}, {3, 0}, {99, 0}, {0, 10}};
+    // and so on, which the archive does not have; its texts still print in the base fonts.
+    const Case cases[] = {{0, 10, 48, 64},  {1, 20, 100, 110}, {2, 30, 120, 64},
+                          {-1, 10, 48, 64}, {-7, 10, 48, 64},  {3, 0, 48, 64},
+                          {99, 0, 48, 64},  {1, 20, 100, 110}, {0, 10, 48, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
         gfx_scheme = c.scheme;
         load_newtheme();
         EXPECT_EQ(gfx_scheme, c.scheme); // the setting itself is left alone
+        ASSERT_NE(font_large, nullptr);
+        ASSERT_NE(font_medium, nullptr);
+        EXPECT_EQ(font_large->w, c.big);
+        EXPECT_EQ(font_medium->w, c.medium);
+        EXPECT_TRUE(keyed_magenta(font_large));
+        EXPECT_TRUE(keyed_magenta(font_medium));
+        // Fonts are cut into cells: not run-length encoded.
+        EXPECT_FALSE(run_length_encoded(font_large));
+        EXPECT_FALSE(run_length_encoded(font_medium));
         SDL_Surface* themed[] = {gameover, letsgo, vornmenu, paused, top};
         if (c.width == 0) {
             for (SDL_Surface* s : themed)

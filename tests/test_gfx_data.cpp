@@ -101,6 +101,10 @@ const Size SIZES[] = {
     {"fontsmall.bmp", 400, 8, false},
     {"fontmedium.bmp", 16, 16 * 95, false},
     {"fontbig.bmp", 32, 32 * 95, false},
+    {"fontmedium2.bmp", 16, 16 * 95, false},
+    {"fontmedium3.bmp", 16, 16 * 95, false},
+    {"fontbig2.bmp", 32, 32 * 95, false},
+    {"fontbig3.bmp", 32, 32 * 95, false},
     {"vorn-anim.bmp", 64, 16, false},
     {"trans16x16.bmp", 16, 16, true},
     {"scrbrd.bmp", 104, 24, true},
@@ -335,6 +339,48 @@ TEST_F(GfxData, TextsOnTheTitlePictureSitOnCleanPanel) {
             EXPECT_LE(t.colours(b.x, b.y, b.w, b.h), 3);
             EXPECT_LE(hi - lo, 12.0) << "luminance " << lo << " to " << hi;
             EXPECT_LE(hi, 60.0) << "too bright behind light text";
+        }
+    }
+}
+
+// The other themes' medium and large fonts: the base fonts' glyphs in other colours. Every
+// text keeps its place and width (the same keyed pixels, cell for cell), the colours differ,
+// and each stays legible: a light fill inside a dark outline.
+TEST_F(GfxData, ThemedFontsRecolourTheSameGlyphs) {
+    struct F {
+        const char* base;
+        int cell;
+    };
+    for (F f : {F{"fontmedium", 16}, F{"fontbig", 32}}) {
+        Pic base(std::string(f.base) + ".bmp");
+        ASSERT_NE(base.s, nullptr);
+        for (const char* suffix : {"2", "3"}) {
+            const std::string name = std::string(f.base) + suffix + ".bmp";
+            SCOPED_TRACE(name);
+            Pic themed(name);
+            ASSERT_NE(themed.s, nullptr);
+            ASSERT_EQ(themed.w(), base.w());
+            ASSERT_EQ(themed.h(), base.h());
+            int moved = 0, recoloured = 0;
+            for (int y = 0; y < base.h(); ++y)
+                for (int x = 0; x < base.w(); ++x) {
+                    moved += (themed.at(x, y) == KEY) != (base.at(x, y) == KEY);
+                    recoloured += themed.at(x, y) != base.at(x, y);
+                }
+            EXPECT_EQ(moved, 0) << "pixels that changed between ink and transparency";
+            EXPECT_GT(recoloured, base.keyed(0, 0, base.w(), base.h()) / 8) << "hardly recoloured";
+            for (char c : std::string("AEMW08")) {
+                double lo = 255, hi = 0;
+                for (int y = 0; y < f.cell; ++y)
+                    for (int x = 0; x < f.cell; ++x) {
+                        const uint16_t v = themed.at(x, (c - 32) * f.cell + y);
+                        if (v == KEY) continue;
+                        lo = std::min(lo, luma565(v));
+                        hi = std::max(hi, luma565(v));
+                    }
+                EXPECT_GE(hi, 200.0) << c << ": a light fill";
+                EXPECT_LE(lo, 40.0) << c << ": a dark outline or shadow";
+            }
         }
     }
 }

@@ -36,11 +36,18 @@ static void text_cells(Img& dst, const Img& font, int s, int x, int y, const std
         x += s;
     }
 }
+// The theme whose medium and large fonts the game has loaded: "", "2" or "3", as it loads
+// them (the base font when the archive has no themed one).
+static std::string font_theme;
+static const Img& themed_font(const std::string& name) {
+    const std::string themed = name + font_theme + ".bmp";
+    return pics.count(themed) ? pics[themed] : pic(name + ".bmp");
+}
 static void text_med(Img& d, int x, int y, const std::string& t) {
-    text_cells(d, pic("fontmedium.bmp"), 16, x, y, t);
+    text_cells(d, themed_font("fontmedium"), 16, x, y, t);
 }
 static void text_big(Img& d, int x, int y, const std::string& t) {
-    text_cells(d, pic("fontbig.bmp"), 32, x, y, t);
+    text_cells(d, themed_font("fontbig"), 32, x, y, t);
 }
 
 static const char* BOARD[12] = {
@@ -114,6 +121,7 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
             for (int x = 0; x <= 304; x += 16)
                 scr.blit(pic("trans16x16.bmp"), x, y);
     const std::string suf = theme == 0 ? "" : std::to_string(theme + 1);
+    font_theme = suf;
     scr.blit(pic("vorn-top" + suf + ".bmp"), 0, 0);
     text_small(scr, 144, 6, "LEVEL   07~");
     text_small(scr, 240, 6, "TIME  93~");
@@ -129,6 +137,7 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
 
 static Img themed(const std::string& kind, int theme) {
     const std::string suf = theme == 0 ? "" : std::to_string(theme + 1);
+    font_theme = suf;
     Img scr(320, 240, Col(0, 0, 0));
     scr.blit(pic("vorn-" + kind + suf + ".bmp"), 0, 0, false);
     if (kind == "title") {
@@ -203,7 +212,8 @@ int main(int argc, char** argv) {
     const char* names[] = {"icon",          "vorn-tiles-1", "vorn-tiles-2", "vorn-tiles-0",
                            "vorn-texturen", "fontsmall",    "fontmedium",   "fontbig",
                            "vorn-anim",     "trans16x16",   "scrbrd",       "kz-zibo",
-                           "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3"};
+                           "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3",
+                           "fontmedium2",   "fontmedium3",  "fontbig2",     "fontbig3"};
     std::vector<std::string> all(std::begin(names), std::end(names));
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
         for (const char* s : {"", "2", "3"})
@@ -218,7 +228,7 @@ int main(int argc, char** argv) {
         }
         pics[n + ".bmp"] = img;
         int k = img.w() <= 64 ? 6 : img.w() <= 160 ? 4 : img.w() <= 320 ? 2 : 1;
-        if (n == "fontsmall" || n == "fontmedium" || n == "fontbig") k = n == "fontsmall" ? 3 : 2;
+        if (n.compare(0, 4, "font") == 0) k = n == "fontsmall" ? 3 : 2;
         ok &= save(out, "member-" + n, img, k);
     }
     if (!ok) return 1;
@@ -233,9 +243,14 @@ int main(int argc, char** argv) {
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
         for (int t = 0; t < 3; ++t)
             ok &= save(out, std::string("screen-") + k + std::to_string(t), themed(k, t), 2);
+    font_theme = "";
     ok &= save(out, "screen-password", password_screen(), 2);
     ok &= save(out, "splash", splash(), 2);
     ok &= save(out, "fonts", fonts_sheet(), 2);
+    for (const char* t : {"2", "3"}) {
+        font_theme = t;
+        ok &= save(out, std::string("fonts-theme") + t, fonts_sheet(), 2);
+    }
     // All 128 void patterns, each tiled 2 x 2 to show the seams.
     const Img& back = pic("vorn-texturen.bmp");
     Img voids(32 * 36, 4 * 36, Col(0, 0, 0));

@@ -244,8 +244,18 @@ Img make_font_small(const Assets& a) {
     return sheet;
 }
 
-Img make_font_medium(const Assets& a) {
-    const Palette& p = a.p("fonts");
+namespace {
+
+// The colours of the medium and large fonts: [fonts] for theme 0, [fonts.themeN] for the
+// others. Only the colours change from theme to theme: every glyph keeps its shape and place.
+const Palette& font_palette(const Assets& a, int theme) {
+    return a.p(theme == 0 ? "fonts" : "fonts.theme" + std::to_string(theme));
+}
+
+} // namespace
+
+Img make_font_medium(const Assets& a, int theme) {
+    const Palette& p = font_palette(a, theme);
     Style st;
     st.ramp = {p("med0"), p("med1"), p("med2"), p("med3")};
     st.out = p("medout");
@@ -253,8 +263,8 @@ Img make_font_medium(const Assets& a) {
     return column_font(a, "medium", 16, st);
 }
 
-Img make_font_big(const Assets& a) {
-    const Palette& p = a.p("fonts");
+Img make_font_big(const Assets& a, int theme) {
+    const Palette& p = font_palette(a, theme);
     Style st;
     st.ramp = {p("big0"), p("big1"), p("big2"), p("big3")};
     st.out = p("bigout");

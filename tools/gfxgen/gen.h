@@ -41,8 +41,9 @@ Img make_screen(const Assets& a, const std::string& kind,
 
 // Fonts.
 Img make_font_small(const Assets& a);
-Img make_font_medium(const Assets& a);
-Img make_font_big(const Assets& a);
+// The medium and large fonts in the colours of a screen theme (0, 1, 2): the same glyphs.
+Img make_font_medium(const Assets& a, int theme = 0);
+Img make_font_big(const Assets& a, int theme = 0);
 
 // Shape shading: a mask (opaque = inside) filled with base, 1-px highlight on its top/left
 // edges and 1-px shade on its bottom/right edges, optionally outlined.
