@@ -108,6 +108,8 @@ const Size SIZES[] = {
     {"vorn-anim.bmp", 64, 16, false},
     {"trans16x16.bmp", 16, 16, true},
     {"scrbrd.bmp", 104, 24, true},
+    {"scrbrd2.bmp", 104, 24, true},
+    {"scrbrd3.bmp", 104, 24, true},
     {"kz-zibo.bmp", 8, 8, false},
     {"kz-logo.bmp", 8, 8, false},
     {"vorn-title.bmp", 320, 240, true},
@@ -474,9 +476,12 @@ TEST_F(GfxData, SpritesAndOverlaysAreKeyedWhereTheyMustBe) {
     int k = raster.keyed(0, 0, 16, 16);
     EXPECT_GT(k, 32);
     EXPECT_LT(k, 224) << "the raster must both dim and let the board through";
-    Pic board("scrbrd.bmp");
-    ASSERT_NE(board.s, nullptr);
-    EXPECT_EQ(board.keyed(20, 4, 64, 16), 0) << "solid behind the letters";
+    for (const char* name : {"scrbrd.bmp", "scrbrd2.bmp", "scrbrd3.bmp"}) {
+        Pic board(name);
+        ASSERT_NE(board.s, nullptr) << name;
+        EXPECT_EQ(board.keyed(20, 4, 64, 16), 0) << name << ": solid behind the letters";
+        EXPECT_LE(board.luma(20, 4, 64, 16), 40.0) << name << ": dark behind the letters";
+    }
     for (const char* name : {"icon.bmp", "kz-zibo.bmp", "kz-logo.bmp"}) {
         Pic p(name);
         ASSERT_NE(p.s, nullptr) << name;

@@ -31,7 +31,7 @@ Img make_tiles(const Assets& a, const std::string& set); // "tiles1", "tiles2", 
 Img make_textures(const Assets& a);
 Img make_anim(const Assets& a);
 Img make_raster(const Assets& a);
-Img make_scoreboard(const Assets& a);
+Img make_scoreboard(const Assets& a, int theme = 0); // the password and name box
 Img make_icon(const Assets& a);
 Img make_mascot(const Assets& a);
 Img make_logo(const Assets& a);

@@ -278,8 +278,8 @@ Img make_raster(const Assets&) {
     return img;
 }
 
-Img make_scoreboard(const Assets& a) {
-    const Palette& p = a.p("theme0");
+Img make_scoreboard(const Assets& a, int theme) {
+    const Palette& p = a.p(theme_name(theme));
     Img img(104, 24);
     raised_panel(img, 0, 0, 104, 24, p);
     inset_panel(img, 14, 2, 76, 20, p);
@@ -474,6 +474,9 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
         for (const T& t : ts)
             float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
+        // under the texts, before the headline (the shades' soft edges must not dim it)
+        soft_shade(img, 0, 0, 88, 30, p("panel0"), 0.65, 16);    // password, top-left
+        soft_shade(img, 0, 200, 320, 40, p("panel0"), 0.65, 16); // MENU and the choice text
         Img word = pixel_word(p, "PAUSE", 7);
         put_centered(img, word, 32);
         // two pause bars in a ring
@@ -495,8 +498,6 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                 for (int x = bx; x < bx + 8; ++x)
                     img.set(x, y, dramp(logo_ramp(p), (y - cy + 13) / 26.0, x, y));
         }
-        soft_shade(img, 0, 0, 88, 30, p("panel0"), 0.65);    // password, top-left
-        soft_shade(img, 0, 200, 320, 40, p("panel0"), 0.65); // MENU and the choice text
     } else if (kind == "gameover") {
         img = backdrop(p, seed, 160, 250, theme);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
@@ -514,9 +515,13 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         Img w1 = pixel_word(p, "GAME", 8), w2 = pixel_word(p, "OVER", 8);
         put_centered(img, w1, 24);
         put_centered(img, w2, 24 + w1.h() + 6);
-        soft_shade(img, 0, 188, 136, 52, p("panel0"), 0.65); // CONTINUE at 2,192, YES/NO at 2,216
-    } else {                                                 // letsgo
+        // CONTINUE at 2,192 and YES/NO at 2,216
+        soft_shade(img, 0, 188, 136, 52, p("panel0"), 0.65, 24);
+    } else { // letsgo
         img = backdrop(p, seed, 160, 150, theme);
+        // under the texts, before the headline (the shades' soft edges must not dim it)
+        soft_shade(img, 0, 0, 80, 30, p("panel0"), 0.65, 16);   // password, top-left
+        soft_shade(img, 44, 204, 232, 24, p("sky0"), 0.55, 16); // the prompt
         Img w = pixel_word(p, "GET READY!", 5);
         put_centered(img, w, 40);
         // a little island of the board floating in the void, the player standing on it
@@ -539,8 +544,6 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         island.blit(sc.player, 3 * 16, 1 * 16 - 4);
         // drawn at the pictures' own pixel size, like the board itself
         float_tile(img, island, 104, 104, 1, 0.0, p);
-        soft_shade(img, 0, 0, 80, 30, p("panel0"), 0.65);   // password, top-left
-        soft_shade(img, 44, 204, 232, 24, p("sky0"), 0.55); // the prompt
     }
     return img;
 }
