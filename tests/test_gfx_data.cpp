@@ -99,6 +99,8 @@ const Size SIZES[] = {
     {"vorn-top2.bmp", 320, 48, true},
     {"vorn-top3.bmp", 320, 48, true},
     {"fontsmall.bmp", 400, 8, false},
+    {"fontsmall2.bmp", 400, 8, false},
+    {"fontsmall3.bmp", 400, 8, false},
     {"fontmedium.bmp", 16, 16 * 95, false},
     {"fontbig.bmp", 32, 32 * 95, false},
     {"fontmedium2.bmp", 16, 16 * 95, false},
@@ -345,15 +347,16 @@ TEST_F(GfxData, TextsOnTheTitlePictureSitOnCleanPanel) {
     }
 }
 
-// The other themes' medium and large fonts: the base fonts' glyphs in other colours. Every
-// text keeps its place and width (the same keyed pixels, cell for cell), the colours differ,
-// and each stays legible: a light fill inside a dark outline.
+// The other themes' fonts: the base fonts' glyphs in other colours. Every text keeps its
+// place and width (the same keyed pixels, cell for cell), most ink changes colour, and each
+// letter stays legible: a light fill inside a dark outline or shadow.
 TEST_F(GfxData, ThemedFontsRecolourTheSameGlyphs) {
     struct F {
         const char* base;
         int cell;
+        bool column; // one column from space to "~", or the small font's row of cells
     };
-    for (F f : {F{"fontmedium", 16}, F{"fontbig", 32}}) {
+    for (F f : {F{"fontsmall", 8, false}, F{"fontmedium", 16, true}, F{"fontbig", 32, true}}) {
         Pic base(std::string(f.base) + ".bmp");
         ASSERT_NE(base.s, nullptr);
         for (const char* suffix : {"2", "3"}) {
@@ -363,19 +366,23 @@ TEST_F(GfxData, ThemedFontsRecolourTheSameGlyphs) {
             ASSERT_NE(themed.s, nullptr);
             ASSERT_EQ(themed.w(), base.w());
             ASSERT_EQ(themed.h(), base.h());
-            int moved = 0, recoloured = 0;
+            int moved = 0, ink = 0, recoloured = 0;
             for (int y = 0; y < base.h(); ++y)
                 for (int x = 0; x < base.w(); ++x) {
                     moved += (themed.at(x, y) == KEY) != (base.at(x, y) == KEY);
+                    ink += base.at(x, y) != KEY;
                     recoloured += themed.at(x, y) != base.at(x, y);
                 }
             EXPECT_EQ(moved, 0) << "pixels that changed between ink and transparency";
-            EXPECT_GT(recoloured, base.keyed(0, 0, base.w(), base.h()) / 8) << "hardly recoloured";
+            EXPECT_GT(recoloured * 3, ink) << "hardly recoloured";
             for (char c : std::string("AEMW08")) {
+                // the cell of c: small font cells 0-9 digits, 10-35 letters
+                const int n = c <= '9' ? c - '0' : 10 + c - 'A';
+                const int x0 = f.column ? 0 : n * f.cell, y0 = f.column ? (c - 32) * f.cell : 0;
                 double lo = 255, hi = 0;
-                for (int y = 0; y < f.cell; ++y)
-                    for (int x = 0; x < f.cell; ++x) {
-                        const uint16_t v = themed.at(x, (c - 32) * f.cell + y);
+                for (int y = y0; y < y0 + f.cell; ++y)
+                    for (int x = x0; x < x0 + f.cell; ++x) {
+                        const uint16_t v = themed.at(x, y);
                         if (v == KEY) continue;
                         lo = std::min(lo, luma565(v));
                         hi = std::max(hi, luma565(v));

@@ -136,7 +136,6 @@ int init_vorn() {
                                                  f->Bmask, f->Amask);
     }
     top = load_keyed("gfx/vorn-top.bmp");
-    font_small = load_keyed("gfx/fontsmall.bmp", CUT_INTO_CELLS);
     anim = load_keyed("gfx/vorn-anim.bmp", CUT_INTO_CELLS);
     vornmenu = VORN_LoadBMP("gfx/vorn-title.bmp");
     paused = VORN_LoadBMP("gfx/vorn-paused.bmp");
@@ -156,13 +155,14 @@ int init_vorn() {
     return 0;
 }
 
-// The pictures of the theme gfx_scheme: the large and medium fonts and the password box too.
+// The pictures of the theme gfx_scheme: the three fonts and the password box too.
 int load_newtheme() {
     release(gameover);
     release(letsgo);
     release(vornmenu);
     release(paused);
     release(top);
+    release(font_small);
     release(font_large);
     release(font_medium);
     release(scoreboard);
@@ -171,6 +171,7 @@ int load_newtheme() {
     char suffix[12] = "";
     if (gfx_scheme > 0) snprintf(suffix, sizeof suffix, "%d", gfx_scheme + 1);
 
+    font_small = load_themed("fontsmall", suffix, CUT_INTO_CELLS);
     font_large = load_themed("fontbig", suffix, CUT_INTO_CELLS);
     font_medium = load_themed("fontmedium", suffix, CUT_INTO_CELLS);
     scoreboard = load_themed("scrbrd", suffix, DRAWN_WHOLE);

@@ -27,21 +27,22 @@ static const Img& pic(const std::string& n) {
 }
 
 // The three text operations of the game.
-static void text_small(Img& dst, int x, int y, const std::string& s) {
-    draw_text_small(dst, pic("fontsmall.bmp"), x, y, s);
-}
+
 static void text_cells(Img& dst, const Img& font, int s, int x, int y, const std::string& t) {
     for (unsigned char c : t) {
         if (c >= 32) dst.blit(font, 0, s * (c - 32), s, s, x, y);
         x += s;
     }
 }
-// The theme whose medium and large fonts the game has loaded: "", "2" or "3", as it loads
+// The theme whose fonts the game has loaded: "", "2" or "3", as it loads
 // them (the base font when the archive has no themed one).
 static std::string font_theme;
 static const Img& themed_font(const std::string& name) {
     const std::string themed = name + font_theme + ".bmp";
     return pics.count(themed) ? pics[themed] : pic(name + ".bmp");
+}
+static void text_small(Img& dst, int x, int y, const std::string& s) {
+    draw_text_small(dst, themed_font("fontsmall"), x, y, s);
 }
 static void text_med(Img& d, int x, int y, const std::string& t) {
     text_cells(d, themed_font("fontmedium"), 16, x, y, t);
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
                            "vorn-texturen", "fontsmall",    "fontmedium",   "fontbig",
                            "vorn-anim",     "trans16x16",   "scrbrd",       "kz-zibo",
                            "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3",
-                           "fontmedium2",   "fontmedium3",  "fontbig2",     "fontbig3"};
+                           "fontmedium2",   "fontmedium3",  "fontbig2",     "fontbig3",
+                           "fontsmall2",    "fontsmall3",   "scrbrd2",      "scrbrd3"};
     std::vector<std::string> all(std::begin(names), std::end(names));
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
         for (const char* s : {"", "2", "3"})

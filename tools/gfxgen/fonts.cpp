@@ -196,14 +196,24 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
 
 } // namespace
 
-Img make_font_small(const Assets& a) {
+namespace {
+
+// The colours of the fonts: [fonts] for theme 0, [fonts.themeN] for the
+// others. Only the colours change from theme to theme: every glyph keeps its shape and place.
+const Palette& font_palette(const Assets& a, int theme) {
+    return a.p(theme == 0 ? "fonts" : "fonts.theme" + std::to_string(theme));
+}
+
+} // namespace
+
+Img make_font_small(const Assets& a, int theme) {
     std::vector<uint8_t> psf = gunzip_file(a.fontcfg.at("small"));
     if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04)
         throw std::runtime_error("small font is not PSF1");
     const int height = psf[3];
     if (height != 8 || psf.size() < 4 + 256u * height)
         throw std::runtime_error("small font is not 8 pixels high");
-    const Palette& p = a.p("fonts");
+    const Palette& p = font_palette(a, theme);
     // Cell order of the small font: digits, letters, then the punctuation the game maps.
     std::vector<int> code(50);
     for (int i = 0; i < 50; ++i)
@@ -243,16 +253,6 @@ Img make_font_small(const Assets& a) {
     }
     return sheet;
 }
-
-namespace {
-
-// The colours of the medium and large fonts: [fonts] for theme 0, [fonts.themeN] for the
-// others. Only the colours change from theme to theme: every glyph keeps its shape and place.
-const Palette& font_palette(const Assets& a, int theme) {
-    return a.p(theme == 0 ? "fonts" : "fonts.theme" + std::to_string(theme));
-}
-
-} // namespace
 
 Img make_font_medium(const Assets& a, int theme) {
     const Palette& p = font_palette(a, theme);

@@ -40,8 +40,8 @@ Img make_screen(const Assets& a, const std::string& kind,
                 int theme); // title/paused/gameover/letsgo
 
 // Fonts.
-Img make_font_small(const Assets& a);
-// The medium and large fonts in the colours of a screen theme (0, 1, 2): the same glyphs.
+// The fonts in the colours of a screen theme (0, 1, 2): the same glyphs in every theme.
+Img make_font_small(const Assets& a, int theme = 0);
 Img make_font_medium(const Assets& a, int theme = 0);
 Img make_font_big(const Assets& a, int theme = 0);
 
