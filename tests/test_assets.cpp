@@ -53,6 +53,14 @@ class Assets : public ::testing::Test {
             m.push_back({std::string(base) + "2.bmp", bmp(20, 4, 0, 200, 0)});
             m.push_back({std::string(base) + "3.bmp", bmp(30, 4, 0, 0, 200)});
         }
+        // Themed fonts and password boxes for some themes only (the width tells which): the
+        // others fall back to the base ones (fontbig.bmp 48 wide, fontsmall.bmp 56,
+        // fontmedium.bmp 64, scrbrd.bmp 88).
+        m.push_back({"fontbig2.bmp", bmp(100, 8, 0, 200, 0)});
+        m.push_back({"fontmedium2.bmp", bmp(110, 8, 0, 200, 0)});
+        m.push_back({"fontbig3.bmp", bmp(120, 8, 0, 0, 200)});
+        m.push_back({"scrbrd2.bmp", bmp(130, 8, 0, 200, 0)}); // the password box of theme 1
+        m.push_back({"fontsmall3.bmp", bmp(140, 8, 0, 0, 200)});
         std::filesystem::create_directories(dir.file("data"));
         testsupport::write_bytes(dir.file("data/gfx.zda"), zda_build(m));
         cd = new testsupport::ChangeDir(dir.path());
@@ -83,16 +91,36 @@ bool run_length_encoded(SDL_Surface* s) {
 TEST_F(Assets, ThemesPickTheirPictures) {
     struct Case {
         int scheme;
-        int width; // 0: no such set in the archive, the five pictures stay null
+        int width;                   // 0: no such set in the archive, the five pictures stay null
+        int small, big, medium, box; // widths of the fonts and the password box: themed, or
+                                     // the base ones when the theme has none
     };
     // A scheme above 2 (only a hand-edited configuration holds one) asks for "vorn-title4.bmp"
-    // and so on, which the archive does not have.
-    const Case cases[] = {{0, 10}, {1, 20}, {2, 30}, {-1, 10}, {-7, 10}, {3, 0}, {99, 0}, {0, 10}};
+    // and so on, which the archive does not have; its texts still print in the base fonts.
+    const Case cases[] = {
+        {0, 10, 56, 48, 64, 88},  {1, 20, 56, 100, 110, 130}, {2, 30, 140, 120, 64, 88},
+        {-1, 10, 56, 48, 64, 88}, {-7, 10, 56, 48, 64, 88},   {3, 0, 56, 48, 64, 88},
+        {99, 0, 56, 48, 64, 88},  {1, 20, 56, 100, 110, 130}, {0, 10, 56, 48, 64, 88}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
         gfx_scheme = c.scheme;
         load_newtheme();
         EXPECT_EQ(gfx_scheme, c.scheme); // the setting itself is left alone
+        const struct {
+            SDL_Surface* font;
+            int width;
+        } fonts[] = {{font_small, c.small}, {font_large, c.big}, {font_medium, c.medium}};
+        for (const auto& f : fonts) {
+            ASSERT_NE(f.font, nullptr);
+            EXPECT_EQ(f.font->w, f.width);
+            EXPECT_TRUE(keyed_magenta(f.font));
+            EXPECT_FALSE(run_length_encoded(f.font)); // cut into cells
+        }
+        // The box is drawn whole.
+        ASSERT_NE(scoreboard, nullptr);
+        EXPECT_EQ(scoreboard->w, c.box);
+        EXPECT_TRUE(keyed_magenta(scoreboard));
+        EXPECT_TRUE(run_length_encoded(scoreboard));
         SDL_Surface* themed[] = {gameover, letsgo, vornmenu, paused, top};
         if (c.width == 0) {
             for (SDL_Surface* s : themed)

@@ -99,11 +99,19 @@ const Size SIZES[] = {
     {"vorn-top2.bmp", 320, 48, true},
     {"vorn-top3.bmp", 320, 48, true},
     {"fontsmall.bmp", 400, 8, false},
+    {"fontsmall2.bmp", 400, 8, false},
+    {"fontsmall3.bmp", 400, 8, false},
     {"fontmedium.bmp", 16, 16 * 95, false},
     {"fontbig.bmp", 32, 32 * 95, false},
+    {"fontmedium2.bmp", 16, 16 * 95, false},
+    {"fontmedium3.bmp", 16, 16 * 95, false},
+    {"fontbig2.bmp", 32, 32 * 95, false},
+    {"fontbig3.bmp", 32, 32 * 95, false},
     {"vorn-anim.bmp", 64, 16, false},
     {"trans16x16.bmp", 16, 16, true},
     {"scrbrd.bmp", 104, 24, true},
+    {"scrbrd2.bmp", 104, 24, true},
+    {"scrbrd3.bmp", 104, 24, true},
     {"kz-zibo.bmp", 8, 8, false},
     {"kz-logo.bmp", 8, 8, false},
     {"vorn-title.bmp", 320, 240, true},
@@ -339,6 +347,88 @@ TEST_F(GfxData, TextsOnTheTitlePictureSitOnCleanPanel) {
     }
 }
 
+// The other themes' fonts: the base fonts' glyphs in other colours. Every text keeps its
+// place and width (the same keyed pixels, cell for cell), most ink changes colour, and each
+// letter stays legible: a light fill inside a dark outline or shadow.
+TEST_F(GfxData, ThemedFontsRecolourTheSameGlyphs) {
+    struct F {
+        const char* base;
+        int cell;
+        bool column; // one column from space to "~", or the small font's row of cells
+    };
+    for (F f : {F{"fontsmall", 8, false}, F{"fontmedium", 16, true}, F{"fontbig", 32, true}}) {
+        Pic base(std::string(f.base) + ".bmp");
+        ASSERT_NE(base.s, nullptr);
+        for (const char* suffix : {"2", "3"}) {
+            const std::string name = std::string(f.base) + suffix + ".bmp";
+            SCOPED_TRACE(name);
+            Pic themed(name);
+            ASSERT_NE(themed.s, nullptr);
+            ASSERT_EQ(themed.w(), base.w());
+            ASSERT_EQ(themed.h(), base.h());
+            int moved = 0, ink = 0, recoloured = 0;
+            for (int y = 0; y < base.h(); ++y)
+                for (int x = 0; x < base.w(); ++x) {
+                    moved += (themed.at(x, y) == KEY) != (base.at(x, y) == KEY);
+                    ink += base.at(x, y) != KEY;
+                    recoloured += themed.at(x, y) != base.at(x, y);
+                }
+            EXPECT_EQ(moved, 0) << "pixels that changed between ink and transparency";
+            EXPECT_GT(recoloured * 3, ink) << "hardly recoloured";
+            for (char c : std::string("AEMW08")) {
+                // the cell of c: small font cells 0-9 digits, 10-35 letters
+                const int n = c <= '9' ? c - '0' : 10 + c - 'A';
+                const int x0 = f.column ? 0 : n * f.cell, y0 = f.column ? (c - 32) * f.cell : 0;
+                double lo = 255, hi = 0;
+                for (int y = y0; y < y0 + f.cell; ++y)
+                    for (int x = x0; x < x0 + f.cell; ++x) {
+                        const uint16_t v = themed.at(x, y);
+                        if (v == KEY) continue;
+                        lo = std::min(lo, luma565(v));
+                        hi = std::max(hi, luma565(v));
+                    }
+                EXPECT_GE(hi, 200.0) << c << ": a light fill";
+                EXPECT_LE(lo, 40.0) << c << ": a dark outline or shadow";
+            }
+        }
+    }
+}
+
+// The texts the game prints over the message pictures (see game.cpp and pause.cpp), each as
+// the box of its longest text.
+struct MessageText {
+    const char* picture; // without the theme suffix
+    const char* what;
+    int x, y, w, h;
+};
+const MessageText MESSAGE_TEXTS[] = {
+    {"vorn-paused", "password", 5, 8, 80, 20},       {"vorn-paused", "MENU", 2, 204, 64, 16},
+    {"vorn-paused", "the choice", 2, 224, 112, 8},   {"vorn-gameover", "CONTINUE", 2, 192, 128, 16},
+    {"vorn-gameover", "YES / NO", 2, 216, 24, 8},    {"vorn-letsgo", "password", 4, 8, 72, 20},
+    {"vorn-letsgo", "the prompt", 48, 208, 224, 16},
+};
+
+TEST_F(GfxData, TextsOnTheMessagePicturesSitOnQuietDarkGround) {
+    for (const char* suffix : {"", "2", "3"})
+        for (const MessageText& t : MESSAGE_TEXTS) {
+            const std::string name = std::string(t.picture) + suffix + ".bmp";
+            SCOPED_TRACE(name + ": " + t.what);
+            Pic p(name);
+            ASSERT_NE(p.s, nullptr);
+            // The box and a 4-pixel margin: dark on average, and no line, tile edge or letter
+            // of a headline in it, only the odd star (the password is printed from level 2 on,
+            // so a frame drawn round it shows as a stray outline on level 1).
+            const int x0 = std::max(0, t.x - 4), y0 = std::max(0, t.y - 4);
+            const int x1 = std::min(320, t.x + t.w + 4), y1 = std::min(240, t.y + t.h + 4);
+            int bright = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    bright += luma565(p.at(x, y)) > 90;
+            EXPECT_LE(p.luma(x0, y0, x1 - x0, y1 - y0), 30.0);
+            EXPECT_LE(bright * 200, (x1 - x0) * (y1 - y0)) << bright << " bright pixels";
+        }
+}
+
 // The ink rows (any non-key pixel) of one cell of a column font.
 void ink_rows(const Pic& font, int cell, int c, int& first, int& last) {
     first = cell, last = -1;
@@ -393,9 +483,12 @@ TEST_F(GfxData, SpritesAndOverlaysAreKeyedWhereTheyMustBe) {
     int k = raster.keyed(0, 0, 16, 16);
     EXPECT_GT(k, 32);
     EXPECT_LT(k, 224) << "the raster must both dim and let the board through";
-    Pic board("scrbrd.bmp");
-    ASSERT_NE(board.s, nullptr);
-    EXPECT_EQ(board.keyed(20, 4, 64, 16), 0) << "solid behind the letters";
+    for (const char* name : {"scrbrd.bmp", "scrbrd2.bmp", "scrbrd3.bmp"}) {
+        Pic board(name);
+        ASSERT_NE(board.s, nullptr) << name;
+        EXPECT_EQ(board.keyed(20, 4, 64, 16), 0) << name << ": solid behind the letters";
+        EXPECT_LE(board.luma(20, 4, 64, 16), 40.0) << name << ": dark behind the letters";
+    }
     for (const char* name : {"icon.bmp", "kz-zibo.bmp", "kz-logo.bmp"}) {
         Pic p(name);
         ASSERT_NE(p.s, nullptr) << name;

@@ -310,8 +310,8 @@ TEST_F(Playfield, LifeIconsGrowLeftwardsAndStopAtTen) {
         for (int i = 0; i < 11; ++i) {
             const int x = 288 - 16 * i;
             const bool drawn = i < t.icons;
-            // The icon is the player facing right: picture x 48 of `anim`.
-            EXPECT_EQ(px_of(screen, x + 5, 16 + 5) == anim_value(48 + 5, 5), drawn)
+            // The icon is the player's front view (the face): picture x 0 of `anim`.
+            EXPECT_EQ(px_of(screen, x + 5, 16 + 5) == anim_value(5, 5), drawn)
                 << t.lives << " lives, icon " << i;
         }
     }

@@ -203,9 +203,10 @@ void show_text() {
     put_text1(screen, 240, 6, tmp_string);
     snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
     put_text(screen, 224, 32, tmp_string);
+    // One life icon per life, at most ten: the hero's face (the front view, anim cell 0).
     const int n = Player.lives < 10 ? Player.lives : 10;
     for (int i = 0; i < n; ++i)
-        drawPic(screen, 288 - 16 * i, 16, CELL, CELL, anim, 48, 0, CELL, CELL);
+        drawPic(screen, 288 - 16 * i, 16, CELL, CELL, anim, 0, 0, CELL, CELL);
 }
 
 // --- play engine -------------------------------------------------------------------------

@@ -67,6 +67,19 @@ void release(SDL_Surface*& s) {
     s = nullptr;
 }
 
+// A keyed picture in the theme's colours ("fontbig2.bmp" for the suffix "2"), or the base
+// picture when the archive has none for that theme: texts and boxes show whatever the theme.
+SDL_Surface* load_themed(const char* name, const char* suffix, KeyUse use) {
+    char path[64];
+    snprintf(path, sizeof path, "gfx/%s%s.bmp", name, suffix);
+    SDL_Surface* s = load_keyed(path, use);
+    if (!s && suffix[0]) {
+        snprintf(path, sizeof path, "gfx/%s.bmp", name);
+        s = load_keyed(path, use);
+    }
+    return s;
+}
+
 } // namespace
 
 SDL_Surface* VORN_LoadBMP(const char* path) {
@@ -123,16 +136,12 @@ int init_vorn() {
                                                  f->Bmask, f->Amask);
     }
     top = load_keyed("gfx/vorn-top.bmp");
-    font_large = load_keyed("gfx/fontbig.bmp", CUT_INTO_CELLS);
-    font_small = load_keyed("gfx/fontsmall.bmp", CUT_INTO_CELLS);
-    font_medium = load_keyed("gfx/fontmedium.bmp", CUT_INTO_CELLS);
     anim = load_keyed("gfx/vorn-anim.bmp", CUT_INTO_CELLS);
     vornmenu = VORN_LoadBMP("gfx/vorn-title.bmp");
     paused = VORN_LoadBMP("gfx/vorn-paused.bmp");
     gameover = VORN_LoadBMP("gfx/vorn-gameover.bmp");
     letsgo = VORN_LoadBMP("gfx/vorn-letsgo.bmp");
     raster = load_keyed("gfx/trans16x16.bmp");
-    scoreboard = load_keyed("gfx/scrbrd.bmp");
 
     // The default high-score table: each score draws its random number before the name.
     for (int i = 0; i < 6; ++i) {
@@ -142,20 +151,30 @@ int init_vorn() {
         high_names[i][sizeof high_names[i] - 1] = '\0';
     }
 
-    load_newtheme();
+    load_newtheme(); // also the fonts and the box that take the theme's colours
     return 0;
 }
 
+// The pictures of the theme gfx_scheme: the three fonts and the password box too.
 int load_newtheme() {
     release(gameover);
     release(letsgo);
     release(vornmenu);
     release(paused);
     release(top);
+    release(font_small);
+    release(font_large);
+    release(font_medium);
+    release(scoreboard);
     // Themes are 0, 1 and 2, the suffixes "", "2" and "3"; below 0 means the base set. A
     // scheme above 2 names pictures the archive does not have: those screens show no background.
     char suffix[12] = "";
     if (gfx_scheme > 0) snprintf(suffix, sizeof suffix, "%d", gfx_scheme + 1);
+
+    font_small = load_themed("fontsmall", suffix, CUT_INTO_CELLS);
+    font_large = load_themed("fontbig", suffix, CUT_INTO_CELLS);
+    font_medium = load_themed("fontmedium", suffix, CUT_INTO_CELLS);
+    scoreboard = load_themed("scrbrd", suffix, DRAWN_WHOLE);
 
     snprintf(tmp_string, sizeof tmp_string, "gfx/vorn-gameover%s.bmp", suffix);
     gameover = VORN_LoadBMP(tmp_string);

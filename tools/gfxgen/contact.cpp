@@ -27,20 +27,28 @@ static const Img& pic(const std::string& n) {
 }
 
 // The three text operations of the game.
-static void text_small(Img& dst, int x, int y, const std::string& s) {
-    draw_text_small(dst, pic("fontsmall.bmp"), x, y, s);
-}
+
 static void text_cells(Img& dst, const Img& font, int s, int x, int y, const std::string& t) {
     for (unsigned char c : t) {
         if (c >= 32) dst.blit(font, 0, s * (c - 32), s, s, x, y);
         x += s;
     }
 }
+// The theme whose fonts the game has loaded: "", "2" or "3", as it loads
+// them (the base font when the archive has no themed one).
+static std::string font_theme;
+static const Img& themed_font(const std::string& name) {
+    const std::string themed = name + font_theme + ".bmp";
+    return pics.count(themed) ? pics[themed] : pic(name + ".bmp");
+}
+static void text_small(Img& dst, int x, int y, const std::string& s) {
+    draw_text_small(dst, themed_font("fontsmall"), x, y, s);
+}
 static void text_med(Img& d, int x, int y, const std::string& t) {
-    text_cells(d, pic("fontmedium.bmp"), 16, x, y, t);
+    text_cells(d, themed_font("fontmedium"), 16, x, y, t);
 }
 static void text_big(Img& d, int x, int y, const std::string& t) {
-    text_cells(d, pic("fontbig.bmp"), 32, x, y, t);
+    text_cells(d, themed_font("fontbig"), 32, x, y, t);
 }
 
 static const char* BOARD[12] = {
@@ -114,12 +122,13 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
             for (int x = 0; x <= 304; x += 16)
                 scr.blit(pic("trans16x16.bmp"), x, y);
     const std::string suf = theme == 0 ? "" : std::to_string(theme + 1);
+    font_theme = suf;
     scr.blit(pic("vorn-top" + suf + ".bmp"), 0, 0);
     text_small(scr, 144, 6, "LEVEL   07~");
     text_small(scr, 240, 6, "TIME  93~");
     text_med(scr, 224, 32, "01234~");
     for (int i = 0; i < 5; ++i)
-        scr.blit(pic("vorn-anim.bmp"), 48, 0, 16, 16, 288 - 16 * i, 16);
+        scr.blit(pic("vorn-anim.bmp"), 0, 0, 16, 16, 288 - 16 * i, 16);
     if (message) {
         text_big(scr, 48, 120, "TIME UP");
         text_med(scr, 48, 208, "PRESS A BUTTON");
@@ -129,6 +138,7 @@ static Img playfield(const std::string& tiles_name, int column, int row, int the
 
 static Img themed(const std::string& kind, int theme) {
     const std::string suf = theme == 0 ? "" : std::to_string(theme + 1);
+    font_theme = suf;
     Img scr(320, 240, Col(0, 0, 0));
     scr.blit(pic("vorn-" + kind + suf + ".bmp"), 0, 0, false);
     if (kind == "title") {
@@ -203,7 +213,9 @@ int main(int argc, char** argv) {
     const char* names[] = {"icon",          "vorn-tiles-1", "vorn-tiles-2", "vorn-tiles-0",
                            "vorn-texturen", "fontsmall",    "fontmedium",   "fontbig",
                            "vorn-anim",     "trans16x16",   "scrbrd",       "kz-zibo",
-                           "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3"};
+                           "kz-logo",       "vorn-top",     "vorn-top2",    "vorn-top3",
+                           "fontmedium2",   "fontmedium3",  "fontbig2",     "fontbig3",
+                           "fontsmall2",    "fontsmall3",   "scrbrd2",      "scrbrd3"};
     std::vector<std::string> all(std::begin(names), std::end(names));
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
         for (const char* s : {"", "2", "3"})
@@ -218,7 +230,7 @@ int main(int argc, char** argv) {
         }
         pics[n + ".bmp"] = img;
         int k = img.w() <= 64 ? 6 : img.w() <= 160 ? 4 : img.w() <= 320 ? 2 : 1;
-        if (n == "fontsmall" || n == "fontmedium" || n == "fontbig") k = n == "fontsmall" ? 3 : 2;
+        if (n.compare(0, 4, "font") == 0) k = n == "fontsmall" ? 3 : 2;
         ok &= save(out, "member-" + n, img, k);
     }
     if (!ok) return 1;
@@ -233,9 +245,14 @@ int main(int argc, char** argv) {
     for (const char* k : {"title", "paused", "gameover", "letsgo"})
         for (int t = 0; t < 3; ++t)
             ok &= save(out, std::string("screen-") + k + std::to_string(t), themed(k, t), 2);
+    font_theme = "";
     ok &= save(out, "screen-password", password_screen(), 2);
     ok &= save(out, "splash", splash(), 2);
     ok &= save(out, "fonts", fonts_sheet(), 2);
+    for (const char* t : {"2", "3"}) {
+        font_theme = t;
+        ok &= save(out, std::string("fonts-theme") + t, fonts_sheet(), 2);
+    }
     // All 128 void patterns, each tiled 2 x 2 to show the seams.
     const Img& back = pic("vorn-texturen.bmp");
     Img voids(32 * 36, 4 * 36, Col(0, 0, 0));

@@ -1,4 +1,4 @@
-// The three bitmap fonts and large styled headlines.
+// The three bitmap fonts.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <zlib.h>
@@ -196,14 +196,24 @@ Img column_font(const Assets& a, const std::string& key, int cell, const Style& 
 
 } // namespace
 
-Img make_font_small(const Assets& a) {
+namespace {
+
+// The colours of the fonts: [fonts] for theme 0, [fonts.themeN] for the
+// others. Only the colours change from theme to theme: every glyph keeps its shape and place.
+const Palette& font_palette(const Assets& a, int theme) {
+    return a.p(theme == 0 ? "fonts" : "fonts.theme" + std::to_string(theme));
+}
+
+} // namespace
+
+Img make_font_small(const Assets& a, int theme) {
     std::vector<uint8_t> psf = gunzip_file(a.fontcfg.at("small"));
     if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04)
         throw std::runtime_error("small font is not PSF1");
     const int height = psf[3];
     if (height != 8 || psf.size() < 4 + 256u * height)
         throw std::runtime_error("small font is not 8 pixels high");
-    const Palette& p = a.p("fonts");
+    const Palette& p = font_palette(a, theme);
     // Cell order of the small font: digits, letters, then the punctuation the game maps.
     std::vector<int> code(50);
     for (int i = 0; i < 50; ++i)
@@ -244,8 +254,8 @@ Img make_font_small(const Assets& a) {
     return sheet;
 }
 
-Img make_font_medium(const Assets& a) {
-    const Palette& p = a.p("fonts");
+Img make_font_medium(const Assets& a, int theme) {
+    const Palette& p = font_palette(a, theme);
     Style st;
     st.ramp = {p("med0"), p("med1"), p("med2"), p("med3")};
     st.out = p("medout");
@@ -253,8 +263,8 @@ Img make_font_medium(const Assets& a) {
     return column_font(a, "medium", 16, st);
 }
 
-Img make_font_big(const Assets& a) {
-    const Palette& p = a.p("fonts");
+Img make_font_big(const Assets& a, int theme) {
+    const Palette& p = font_palette(a, theme);
     Style st;
     st.ramp = {p("big0"), p("big1"), p("big2"), p("big3")};
     st.out = p("bigout");
@@ -263,52 +273,6 @@ Img make_font_big(const Assets& a) {
     st.sdx = st.sdy = 2;
     st.bevel = true;
     return column_font(a, "big", 32, st);
-}
-
-Img render_headline(const Assets& a, const std::string& text, int px, Col out, Col shadow,
-                    const std::vector<Col>& ramp, int outline, int tracking) {
-    Face face(a.fontcfg.at("headline"));
-    const int cap = face.ascender(px);
-    const int pad = outline + 2;
-    // Measure, then draw.
-    int pen = 0, minx = 1 << 20, maxx = -(1 << 20);
-    struct G {
-        Cov c;
-        int x, y;
-    };
-    std::vector<G> glyphs;
-    for (char ch : text) {
-        int left, top, adv;
-        Cov g = face.glyph((unsigned char)ch, px, 0, left, top, adv);
-        glyphs.push_back({g, pen + left, cap - top});
-        if (g.w > 0) {
-            minx = std::min(minx, pen + left);
-            maxx = std::max(maxx, pen + left + g.w);
-        }
-        pen += adv + tracking;
-    }
-    const int w = maxx - minx + 2 * pad, h = cap + 2 * pad + px / 4;
-    Cov box(w, h);
-    for (const G& g : glyphs)
-        for (int y = 0; y < g.c.h; ++y)
-            for (int x = 0; x < g.c.w; ++x)
-                box.put_max(g.x - minx + pad + x, g.y + pad + y, g.c.at(x, y));
-    Style st;
-    st.ramp = ramp;
-    st.out = out;
-    st.shadow = shadow;
-    st.outline = outline;
-    st.sdx = st.sdy = outline;
-    st.bevel = true;
-    st.ramp_top = pad;
-    st.ramp_h = cap;
-    Img img = style(box, st);
-    // Trim empty rows at the bottom.
-    int last = 0;
-    for (int y = 0; y < img.h(); ++y)
-        for (int x = 0; x < img.w(); ++x)
-            if (img.get(x, y).opaque()) last = y;
-    return img.crop(0, 0, img.w(), last + 1);
 }
 
 } // namespace gfx

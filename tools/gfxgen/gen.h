@@ -31,7 +31,7 @@ Img make_tiles(const Assets& a, const std::string& set); // "tiles1", "tiles2", 
 Img make_textures(const Assets& a);
 Img make_anim(const Assets& a);
 Img make_raster(const Assets& a);
-Img make_scoreboard(const Assets& a);
+Img make_scoreboard(const Assets& a, int theme = 0); // the password and name box
 Img make_icon(const Assets& a);
 Img make_mascot(const Assets& a);
 Img make_logo(const Assets& a);
@@ -40,12 +40,10 @@ Img make_screen(const Assets& a, const std::string& kind,
                 int theme); // title/paused/gameover/letsgo
 
 // Fonts.
-Img make_font_small(const Assets& a);
-Img make_font_medium(const Assets& a);
-Img make_font_big(const Assets& a);
-// Large styled text (FreeType), e.g. the game's name on the title; `px` the pixel size.
-Img render_headline(const Assets& a, const std::string& text, int px, Col out, Col shadow,
-                    const std::vector<Col>& ramp, int outline, int tracking = 0);
+// The fonts in the colours of a screen theme (0, 1, 2): the same glyphs in every theme.
+Img make_font_small(const Assets& a, int theme = 0);
+Img make_font_medium(const Assets& a, int theme = 0);
+Img make_font_big(const Assets& a, int theme = 0);
 
 // Shape shading: a mask (opaque = inside) filled with base, 1-px highlight on its top/left
 // edges and 1-px shade on its bottom/right edges, optionally outlined.

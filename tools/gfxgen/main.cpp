@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
             for (const char* kind : {"title", "paused", "gameover", "letsgo"})
                 members.push_back({std::string("vorn-") + kind + suffix[t] + ".bmp",
                                    [&a, t, kind] { return make_screen(a, kind, t); }});
+            if (t > 0) { // theme 0 uses the base fonts and scrbrd.bmp themselves
+                members.push_back({std::string("fontsmall") + suffix[t] + ".bmp",
+                                   [&a, t] { return make_font_small(a, t); }});
+                members.push_back({std::string("scrbrd") + suffix[t] + ".bmp",
+                                   [&a, t] { return make_scoreboard(a, t); }});
+                members.push_back({std::string("fontmedium") + suffix[t] + ".bmp",
+                                   [&a, t] { return make_font_medium(a, t); }});
+                members.push_back({std::string("fontbig") + suffix[t] + ".bmp",
+                                   [&a, t] { return make_font_big(a, t); }});
+            }
         }
         for (auto& m : members) {
             Img img = m.second();

@@ -1,6 +1,8 @@
 // Sprites, status bars, the themed full-screen pictures and the splash pictures.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 
 #include "gen.h"
 
@@ -29,15 +31,29 @@ void darken(Img& img, int x0, int y0, int w, int h, Col to, double k) {
 }
 
 // A recessed panel: dark fill, shadowed top/left inner edge, lit bottom/right edge.
-void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p, bool solid = true) {
-    if (solid)
-        img.fill(x, y, w, h, p("panel0"));
-    else
-        darken(img, x, y, w, h, p("panel0"), 0.7);
+void inset_panel(Img& img, int x, int y, int w, int h, const Palette& p) {
+    img.fill(x, y, w, h, p("panel0"));
     img.fill(x, y, w, 1, Col(0, 0, 0));
     img.fill(x, y, 1, h, Col(0, 0, 0));
     img.fill(x, y + h - 1, w, 1, p("panel3"));
     img.fill(x + w - 1, y, 1, h, p("panel3"));
+}
+
+// A soft shade under text on a message picture: the backdrop dimmed by k towards `to` inside
+// the rectangle, fading out over `feather` pixels beyond it. No frame lines: a box that shows
+// its outline looks like a leftover when the text it was made for is not printed (the
+// password from level 2 on only).
+void soft_shade(Img& img, int x0, int y0, int w, int h, Col to, double k, int feather = 8) {
+    for (int y = y0 - feather; y < y0 + h + feather; ++y)
+        for (int x = x0 - feather; x < x0 + w + feather; ++x) {
+            if (!img.in(x, y)) continue;
+            const int dx = std::max({x0 - x, x - (x0 + w - 1), 0});
+            const int dy = std::max({y0 - y, y - (y0 + h - 1), 0});
+            const double d = std::hypot((double)dx, (double)dy) / feather;
+            if (d >= 1) continue;
+            const double f = (1 - d) * (1 - d) * (3 - 2 * (1 - d)); // smooth fall-off
+            img.set(x, y, mix(img.get(x, y), to, k * f));
+        }
 }
 
 // A recessed panel for text: the void seen through dark glass (a quiet two-tone dither,
@@ -149,22 +165,69 @@ Scene scene_parts(const Assets& a, int theme) {
     return s;
 }
 
-// The game's name as pixel art: each letter a 5 x 7 grid of small bevelled blocks, like
-// tiles of the board, lit from the top-left, shaded down the theme's logo ramp.
-Img pixel_logo(const Palette& p, int block) {
-    static const char* const L[4][7] = {
-        {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."},
-        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
-        {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
-        {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}};
-    const int gap = block, w = 4 * 5 * block + 3 * gap, h = 7 * block;
+// The blocky capitals of the pixel-art lettering: 7 rows, 5 columns for most letters ("#"
+// is a block). The game's name on the title and the status bar, and the headlines of the
+// pause, game-over and level-start pictures, are all spelt with them.
+struct BlockGlyph {
+    char c;
+    const char* rows[7];
+};
+const BlockGlyph BLOCK_GLYPHS[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'J', {"..###", "...#.", "...#.", "...#.", "#..#.", "#..#.", ".##.."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'!', {"#", "#", "#", "#", "#", ".", "#"}},
+    {' ', {"...", "...", "...", "...", "...", "...", "..."}},
+};
+
+const BlockGlyph& block_glyph(char c) {
+    for (const BlockGlyph& g : BLOCK_GLYPHS)
+        if (g.c == c) return g;
+    throw std::runtime_error(std::string("no block letter for '") + c + "'");
+}
+
+// Text as pixel art: each letter a grid of small bevelled blocks, like tiles of the board,
+// lit from the top-left, one flat colour per block row down the theme's logo ramp, a dark
+// outline and a hard shadow. Letters are one block apart.
+Img pixel_word(const Palette& p, const std::string& text, int block) {
+    const int gap = block;
+    int cols = 0;
+    for (char ch : text)
+        cols += (int)std::strlen(block_glyph(ch).rows[0]);
+    const int w = cols * block + ((int)text.size() - 1) * gap, h = 7 * block;
     Img img(w + 4, h + 4);
     const std::vector<Col> ramp = {p("logo4"), p("logo3"), p("logo2"), p("logo1")};
-    for (int l = 0; l < 4; ++l)
+    int left = 1;
+    for (char ch : text) {
+        const BlockGlyph& g = block_glyph(ch);
+        const int gw = (int)std::strlen(g.rows[0]);
         for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 5; ++c) {
-                if (L[l][r][c] != '#') continue;
-                const int x0 = 1 + l * (5 * block + gap) + c * block, y0 = 1 + r * block;
+            for (int c = 0; c < gw; ++c) {
+                if (g.rows[r][c] != '#') continue;
+                const int x0 = left + c * block, y0 = 1 + r * block;
                 for (int y = 0; y < block; ++y)
                     for (int x = 0; x < block; ++x) {
                         // one flat colour per block row: clean pixel art, no dither noise
@@ -178,6 +241,8 @@ Img pixel_logo(const Palette& p, int block) {
                         img.set(x0 + x, y0 + y, col);
                     }
             }
+        left += gw * block + gap;
+    }
     img.outline(p("logo0"), true);
     img.drop_shadow(2, 2, Col(0, 0, 0));
     return img;
@@ -213,8 +278,8 @@ Img make_raster(const Assets&) {
     return img;
 }
 
-Img make_scoreboard(const Assets& a) {
-    const Palette& p = a.p("theme0");
+Img make_scoreboard(const Assets& a, int theme) {
+    const Palette& p = a.p(theme_name(theme));
     Img img(104, 24);
     raised_panel(img, 0, 0, 104, 24, p);
     inset_panel(img, 14, 2, 76, 20, p);
@@ -345,8 +410,8 @@ Img make_top(const Assets& a, int theme) {
     img.fill(0, 47, 128, 1, Col(0, 0, 0));
     // the game's name, left
     raised_panel(img, 2, 2, 124, 44, p);
-    Img name = render_headline(a, "VORN", 34, p("logo0"), Col(0, 0, 0), logo_ramp(p), 2, 3);
-    img.blit(name, 2 + (124 - name.w()) / 2, 4 + (40 - name.h()) / 2);
+    Img name = pixel_word(p, "VORN", 4);
+    img.blit(name, 2 + (124 - name.w()) / 2, 2 + (44 - name.h()) / 2);
     // calm recessed panels for the texts and the lives
     inset_panel(img, 136, 2, 182, 14, p);  // LEVEL at 144,6 and TIME at 240,6
     inset_panel(img, 136, 15, 182, 17, p); // life icons at y 16, from x 288 leftwards
@@ -389,7 +454,7 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         li.blit(sc.player, 16, -4);
         float_tile(img, li, 6, 34, 1, 0.05, p);
         float_tile(img, ri, 266, 26, 1, 0.1, p);
-        Img name = pixel_logo(p, 8);
+        Img name = pixel_word(p, "VORN", 8);
         put_centered(img, name, 12);
         // One calm panel under every text the menu, settings, controls, password, name entry
         // and high-score screens draw on this picture: x 8-308, y 100-240 (the controls'
@@ -409,8 +474,11 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {0, 0, 220, 170, 1, 0.55}, {2, 0, 40, 190 - 24, 1, 0.6}};
         for (const T& t : ts)
             float_tile(img, cell(sc.tiles, t.cx, t.cy), t.x, t.y, t.k, t.haze, p);
-        Img word = render_headline(a, "PAUSE", 56, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 4);
-        put_centered(img, word, 30);
+        // under the texts, before the headline (the shades' soft edges must not dim it)
+        soft_shade(img, 0, 0, 88, 30, p("panel0"), 0.65, 16);    // password, top-left
+        soft_shade(img, 0, 200, 320, 40, p("panel0"), 0.65, 16); // MENU and the choice text
+        Img word = pixel_word(p, "PAUSE", 7);
+        put_centered(img, word, 32);
         // two pause bars in a ring
         const int cx = 160, cy = 136;
         for (int y = cy - 34; y < cy + 34; ++y)
@@ -430,8 +498,6 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                 for (int x = bx; x < bx + 8; ++x)
                     img.set(x, y, dramp(logo_ramp(p), (y - cy + 13) / 26.0, x, y));
         }
-        inset_panel(img, 0, 0, 96, 32, p, false);    // password, top-left
-        inset_panel(img, 0, 198, 320, 42, p, false); // MENU and the choice text
     } else if (kind == "gameover") {
         img = backdrop(p, seed, 160, 250, theme);
         darken(img, 0, 0, 320, 240, p("sky0"), 0.3);
@@ -446,15 +512,18 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
                         {-1, 14, 108, 1, 0.5},  {-1, 110, 172, 1, 0.55}, {0, 222, 214, 1, 0.5}};
         for (const T& t : ts)
             float_tile(img, t.f < 0 ? crumble : cell(sc.tiles, t.f, 3), t.x, t.y, t.k, t.haze, p);
-        Img w1 = render_headline(a, "GAME", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        Img w2 = render_headline(a, "OVER", 64, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 6);
-        put_centered(img, w1, 26);
-        put_centered(img, w2, 26 + w1.h() + 2);
-        inset_panel(img, 0, 186, 156, 54, p, false); // CONTINUE at 2,192 and YES/NO at 2,216
-    } else {                                         // letsgo
+        Img w1 = pixel_word(p, "GAME", 8), w2 = pixel_word(p, "OVER", 8);
+        put_centered(img, w1, 24);
+        put_centered(img, w2, 24 + w1.h() + 6);
+        // CONTINUE at 2,192 and YES/NO at 2,216
+        soft_shade(img, 0, 188, 136, 52, p("panel0"), 0.65, 24);
+    } else { // letsgo
         img = backdrop(p, seed, 160, 150, theme);
-        Img w = render_headline(a, "GET READY!", 40, p("logo0"), Col(0, 0, 0), logo_ramp(p), 3, 2);
-        put_centered(img, w, 36);
+        // under the texts, before the headline (the shades' soft edges must not dim it)
+        soft_shade(img, 0, 0, 80, 30, p("panel0"), 0.65, 16);   // password, top-left
+        soft_shade(img, 44, 204, 232, 24, p("sky0"), 0.55, 16); // the prompt
+        Img w = pixel_word(p, "GET READY!", 5);
+        put_centered(img, w, 40);
         // a little island of the board floating in the void, the player standing on it
         // (0 = a hole, 1-5 row-0 kinds, 6-10 push tiles and pad, 11 the pad's glow frame)
         const int kinds[4][7] = {{0, 1, 3, 1, 2, 0, 0},
@@ -475,8 +544,6 @@ Img make_screen(const Assets& a, const std::string& kind, int theme) {
         island.blit(sc.player, 3 * 16, 1 * 16 - 4);
         // drawn at the pictures' own pixel size, like the board itself
         float_tile(img, island, 104, 104, 1, 0.0, p);
-        inset_panel(img, 0, 0, 76, 32, p, false);       // password, top-left
-        darken(img, 40, 202, 240, 28, p("sky0"), 0.55); // the prompt
     }
     return img;
 }
