@@ -1,0 +1,285 @@
+// The browser build played in headless Chromium with real key events, against the desktop
+// game's frames of the same inputs: the splash and the credits, the title menu (with its music
+// playing), level 1 walked to its end by its recorded solution, level 2 left through the pause
+// screen, a name entered into the high-score table, and the table still there after a reload.
+//
+// The desktop game runs the same inputs as a script (virtual clock, frame captures). The
+// browser runs in real time, so the test never sleeps for a fixed time to meet a frame: every
+// frame the page presents is compared with the awaited desktop frame, and the next input is
+// given once one matches.
+//
+// Usage: node test.js SITE_DIR NATIVE_GAME_DIR   (prints "N passed, N failed")
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const [site, gameDir] = process.argv.slice(2);
+const CHROMIUM = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
+const SOLUTION = 'DDDDDRRRUUURRRRDDDRRRUUUUULLLLLLLLLL'; // level 1 (assets/levels/normal/vorn-001.lvl)
+const KEYS = { D: 'ArrowDown', U: 'ArrowUp', L: 'ArrowLeft', R: 'ArrowRight' };
+const SCRIPT_KEYS = { D: 'down', U: 'up', L: 'left', R: 'right' };
+const PLAY_START = 250; // the frame of the first move in the desktop script
+const MOVE_FRAMES = 15; // frames from one move to the next
+const TOLERANCE = 8;    // per channel: the canvas is 8-bit, the game's pixels 5-6-5
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  return ok;
+}
+
+// --- the desktop game's frames --------------------------------------------------------------
+// The checkpoints: name, desktop frame, and which part of the picture counts ("full", or
+// "board" below the status bar, where the clock shows the real time the browser took).
+function checkpoints() {
+  const list = [
+    ['credits-start', 101, 'full'], ['credits-rolling', 113, 'full'], ['menu', 160, 'full'],
+    ['level1-ready', 239, 'full'],
+  ];
+  for (let k = 0; k < SOLUTION.length; k++)
+    list.push([`level1-move${k}`, PLAY_START + MOVE_FRAMES * k - 1, 'board']);
+  const end = PLAY_START + MOVE_FRAMES * SOLUTION.length;
+  list.push(['level1-won', end + 59, 'board'], ['level2', end + 119, 'board'],
+            ['pause', end + 155, 'full'], ['name-entry', end + 210, 'full'],
+            ['table', end + 255, 'table']);
+  return list;
+}
+
+function desktopScript() {
+  const lines = ['100 press return', '140 press return', '170 press return', '240 press return'];
+  let f = PLAY_START;
+  for (const c of SOLUTION) { lines.push(`${f} press ${SCRIPT_KEYS[c]}`); f += MOVE_FRAMES; }
+  lines.push(`${f + 60} press return`, `${f + 120} press return`, `${f + 150} press escape`,
+             `${f + 160} press left`, `${f + 170} press return`, `${f + 230} press w`,
+             `${f + 235} press e`, `${f + 240} press b`, `${f + 250} press return`);
+  for (const [name, frame] of checkpoints()) lines.push(`${frame} capture ${name}.bmp`);
+  lines.push(`${f + 300} quit`);
+  return lines.join('\n') + '\n';
+}
+
+// A BMP as the game's capture saves `screen` (SDL writes it as 24-bit BGR, or 16-bit 5-6-5):
+// 8-bit RGB rows, top first.
+function readBmp(file) {
+  const b = fs.readFileSync(file);
+  const off = b.readUInt32LE(10), w = b.readInt32LE(18), hRaw = b.readInt32LE(22);
+  const h = Math.abs(hRaw), bpp = b.readUInt16LE(28);
+  if (bpp !== 16 && bpp !== 24) throw new Error(`${file}: ${bpp} bits a pixel`);
+  const pitch = (w * (bpp / 8) + 3) & ~3, rgb = Buffer.alloc(w * h * 3);
+  for (let y = 0; y < h; y++) {
+    const row = off + (hRaw > 0 ? h - 1 - y : y) * pitch;
+    for (let x = 0; x < w; x++) {
+      const o = (y * w + x) * 3;
+      if (bpp === 24) {
+        rgb[o] = b[row + 3 * x + 2]; rgb[o + 1] = b[row + 3 * x + 1]; rgb[o + 2] = b[row + 3 * x];
+      } else {
+        const v = b.readUInt16LE(row + 2 * x);
+        rgb[o] = (v >> 11) << 3; rgb[o + 1] = ((v >> 5) & 63) << 2; rgb[o + 2] = (v & 31) << 3;
+      }
+    }
+  }
+  return { w, h, rgb };
+}
+
+function desktopFrames() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-web-ref-'));
+  fs.symlinkSync(path.join(gameDir, 'data'), path.join(dir, 'data'));
+  fs.writeFileSync(path.join(dir, 'web.script'), desktopScript());
+  execFileSync(path.join(gameDir, 'vorn'), [], {
+    cwd: dir, stdio: 'ignore', timeout: 120000,
+    env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'no-such-driver',
+           VORN_SCRIPT: 'web.script' },
+  });
+  const frames = {};
+  for (const [name] of checkpoints()) frames[name] = readBmp(path.join(dir, `${name}.bmp`));
+  fs.rmSync(dir, { recursive: true, force: true });
+  return frames;
+}
+
+// --- the site, served from here --------------------------------------------------------------
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(req.url.split('?')[0]);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404); res.end(); return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- in the page -----------------------------------------------------------------------------
+// Installs the frame watcher: each presented frame is compared with the awaited one.
+function installWatcher(page) {
+  return page.evaluate((tolerance) => {
+    window.vornWatch = { target: null, region: 'full', matched: 0, best: Infinity, frames: 0 };
+    Module.vornOnFrame = function (data, w, h) {
+      const watch = window.vornWatch;
+      watch.frames++;
+      const t = watch.target;
+      if (!t || w !== 320 || h !== 240) return;
+      const y0 = watch.region === 'board' ? 48 : 0, y1 = watch.region === 'table' ? 208 : 240;
+      let differ = 0;
+      for (let y = y0; y < y1; y++)
+        for (let x = 0; x < 320; x++) {
+          const i = (y * 320 + x) * 4, j = (y * 320 + x) * 3;
+          if (Math.abs(data[i] - t[j]) > tolerance || Math.abs(data[i + 1] - t[j + 1]) > tolerance ||
+              Math.abs(data[i + 2] - t[j + 2]) > tolerance) differ++;
+        }
+      if (differ < watch.best) watch.best = differ;
+      if (differ === 0) { watch.matched++; watch.last = data.slice(); }
+    };
+  }, TOLERANCE);
+}
+
+async function await_frame(page, frames, name, region, { press = null, every = 400, timeout = 15000 } = {}) {
+  const ref = frames[name];
+  await page.evaluate((rgb, region) => {
+    Object.assign(window.vornWatch, { target: Uint8Array.from(atob(rgb), c => c.charCodeAt(0)),
+                                      region, matched: 0, best: Infinity });
+  }, ref.rgb.toString('base64'), region);
+  const start = Date.now();
+  let lastPress = 0;
+  for (;;) {
+    const w = await page.evaluate(() => ({ matched: window.vornWatch.matched, best: window.vornWatch.best }));
+    if (w.matched > 0) return check(true, `${name}: the page showed the desktop's frame`);
+    if (Date.now() - start > timeout) {
+      await page.screenshot({ path: path.join(os.tmpdir(), `vorn-web-${name}.png`) });
+      return check(false, `${name}: no frame matched the desktop's (closest: ${w.best} pixels differ; ` +
+                   `screenshot ${path.join(os.tmpdir(), `vorn-web-${name}.png`)})`);
+    }
+    if (press && Date.now() - lastPress > every) { await page.keyboard.press(press); lastPress = Date.now(); }
+    await new Promise(r => setTimeout(r, 20));
+  }
+}
+
+// Moves read held keys: the key stays down for one frame of the game, as in the desktop
+// script's "press" (events reach the game between frames, so the first frame presented after
+// the key went down is the first that saw it held).
+async function tap(page, key) {
+  const n = await page.evaluate(() => window.vornWatch.frames);
+  await page.keyboard.down(key);
+  await page.waitForFunction(n => window.vornWatch.frames > n, { polling: 'raf' }, n);
+  await page.keyboard.up(key);
+}
+
+// A key pressed and released, then two frames for the game to take it: two keys given in one
+// frame would be read together.
+async function key(page, name) {
+  const n = await page.evaluate(() => window.vornWatch.frames);
+  await page.keyboard.press(name);
+  await page.waitForFunction(n => window.vornWatch.frames > n + 1, { polling: 'raf' }, n);
+}
+
+async function audioState(page) {
+  return page.evaluate(() => ({ blocks: Module._vorn_audio_blocks(), peak: Module._vorn_audio_peak() }));
+}
+
+async function openGame(browser, url) {
+  const page = await browser.newPage();
+  page.on('pageerror', e => console.log('page error:', e.message));
+  await page.setViewport({ width: 960, height: 720 });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.vornReady, { timeout: 60000 });
+  return page;
+}
+
+async function main() {
+  const frames = desktopFrames();
+  const server = await serve(path.resolve(site));
+  // ?record: the game's random numbers as in the desktop's scripted run (see index.html).
+  const url = `http://127.0.0.1:${server.address().port}/?record`;
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM, headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+  try {
+    let page = await openGame(browser, url);
+    await installWatcher(page);
+    await page.click('#overlay');
+
+    // Splash: START counts once the logo rests; pressed until the credits begin.
+    await await_frame(page, frames, 'credits-start', 'full', { press: 'Enter', every: 500, timeout: 30000 });
+    await await_frame(page, frames, 'credits-rolling', 'full');
+    await key(page, 'Enter');
+    await await_frame(page, frames, 'menu', 'full');
+
+    // The menu's music: the audio callback runs and mixes sound.
+    const a0 = await audioState(page);
+    let peak = 0;
+    for (let i = 0; i < 20; i++) {
+      await new Promise(r => setTimeout(r, 100));
+      peak = Math.max(peak, (await audioState(page)).peak);
+    }
+    const a1 = await audioState(page);
+    check(a1.blocks > a0.blocks && peak > 1000,
+          `music plays (${a1.blocks - a0.blocks} audio blocks in 2 s, peak ${peak})`);
+
+    await key(page, 'Enter');
+    await await_frame(page, frames, 'level1-ready', 'full');
+    await key(page, 'Enter');
+
+    // CPU use in play: five seconds of level 1 standing still (the frame watcher idle).
+    await page.evaluate(() => { window.vornWatch.target = null; });
+    const cpu0 = await page.metrics();
+    await new Promise(r => setTimeout(r, 5000));
+    const cpu1 = await page.metrics();
+    const secs = (cpu1.Timestamp - cpu0.Timestamp);
+    console.log(`CPU in level 1 over ${secs.toFixed(1)} s: page tasks ` +
+                `${(100 * (cpu1.TaskDuration - cpu0.TaskDuration) / secs).toFixed(1)}% of a core, script ` +
+                `${(100 * (cpu1.ScriptDuration - cpu0.ScriptDuration) / secs).toFixed(1)}%`);
+
+    // Level 1, one move at a time, each once the board shows the desktop's board.
+    let walked = true;
+    for (let k = 0; k < SOLUTION.length && walked; k++) {
+      walked = await await_frame(page, frames, `level1-move${k}`, 'board', { timeout: 8000 });
+      if (walked) await tap(page, KEYS[SOLUTION[k]]);
+    }
+    if (walked) {
+      await await_frame(page, frames, 'level1-won', 'board');
+      await key(page, 'Enter');
+      await await_frame(page, frames, 'level2', 'board');
+      await key(page, 'Enter');
+      // Level 2 is left through the pause screen's MAIN MENU: the game is over.
+      await key(page, 'Escape');
+      await await_frame(page, frames, 'pause', 'full');
+      await key(page, 'ArrowLeft');
+      await key(page, 'Enter');
+      await await_frame(page, frames, 'name-entry', 'full');
+      const saved = await page.evaluate(() => Module.vornSaved);
+      for (const name of ['w', 'e', 'b', 'Enter']) await key(page, name);
+      await await_frame(page, frames, 'table', 'table');
+      await page.waitForFunction(n => Module.vornSaved > n, { timeout: 10000 }, saved)
+        .then(() => check(true, 'the scores were saved to the browser\'s storage'),
+              () => check(false, 'the scores were not saved to the browser\'s storage'));
+
+      // A reload: the saved table is read back from the browser's storage.
+      await page.close();
+      page = await openGame(browser, url);
+      const hi = await page.evaluate(() => {
+        try { return Array.from(FS.readFile('/home/web_user/.local/share/vorn/vorn.hi')); } catch (e) { return null; }
+      });
+      const names = hi ? Buffer.from(hi.slice(24)).toString('latin1') : '';
+      check(hi && hi.length === 66 && names.includes('WEB'), `the score entered as WEB is kept after a reload`);
+      await installWatcher(page);
+      await page.click('#overlay');
+      await await_frame(page, frames, 'credits-start', 'full', { press: 'Enter', every: 500, timeout: 30000 });
+    }
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch(e => { console.error(e); console.log(`${passed} passed, ${failed + 1} failed`); process.exit(1); });
