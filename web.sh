@@ -137,8 +137,10 @@ licences() {
 
 # --- main -----------------------------------------------------------------------------------
 start=$(date +%s)
-vorn_configure "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$VORN_BUILD" -j"$(nproc)" --target game_data
+# The data (and the desktop game, whose frames the browser test compares with) from the
+# desktop build; an existing build directory keeps its configuration (test.sh's flags).
+[ -f "$VORN_BUILD/CMakeCache.txt" ] || vorn_configure "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$VORN_BUILD" -j"$(nproc)" --target vorn game_data
 build_deps
 build_game
 echo "web build: $SITE ($(($(date +%s) - start)) s)"

@@ -24,7 +24,9 @@ const KEYS = { D: 'ArrowDown', U: 'ArrowUp', L: 'ArrowLeft', R: 'ArrowRight' };
 const SCRIPT_KEYS = { D: 'down', U: 'up', L: 'left', R: 'right' };
 const PLAY_START = 250; // the frame of the first move in the desktop script
 const MOVE_FRAMES = 15; // frames from one move to the next
+const STILL_FRAMES = 6; // desktop frames before a board checkpoint that tell what stands still
 const TOLERANCE = 8;    // per channel: the canvas is 8-bit, the game's pixels 5-6-5
+
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -44,9 +46,10 @@ function checkpoints() {
   for (let k = 0; k < SOLUTION.length; k++)
     list.push([`level1-move${k}`, PLAY_START + MOVE_FRAMES * k - 1, 'board']);
   const end = PLAY_START + MOVE_FRAMES * SOLUTION.length;
-  list.push(['level1-won', end + 59, 'board'], ['level2', end + 119, 'board'],
-            ['pause', end + 155, 'full'], ['name-entry', end + 210, 'full'],
-            ['table', end + 255, 'table']);
+  // After level 1 the score holds the time bonus, which real time does not repeat: on the
+  // name entry the score line, and in the table the score column, are left out.
+  list.push(['level2', end + 119, 'board'], ['pause', end + 155, 'full'],
+            ['name-entry', end + 210, 'entry'], ['table', end + 255, 'names']);
   return list;
 }
 
@@ -57,7 +60,11 @@ function desktopScript() {
   lines.push(`${f + 60} press return`, `${f + 120} press return`, `${f + 150} press escape`,
              `${f + 160} press left`, `${f + 170} press return`, `${f + 230} press w`,
              `${f + 235} press e`, `${f + 240} press b`, `${f + 250} press return`);
-  for (const [name, frame] of checkpoints()) lines.push(`${frame} capture ${name}.bmp`);
+  for (const [name, frame, region] of checkpoints()) {
+    lines.push(`${frame} capture ${name}.bmp`);
+    if (region === 'board')
+      for (let b = 1; b <= STILL_FRAMES; b++) lines.push(`${frame - b} capture ${name}-b${b}.bmp`);
+  }
   lines.push(`${f + 300} quit`);
   return lines.join('\n') + '\n';
 }
@@ -95,7 +102,33 @@ function desktopFrames() {
            VORN_SCRIPT: 'web.script' },
   });
   const frames = {};
-  for (const [name] of checkpoints()) frames[name] = readBmp(path.join(dir, `${name}.bmp`));
+  for (const [name, , region] of checkpoints()) {
+    frames[name] = readBmp(path.join(dir, `${name}.bmp`));
+    // On the board only the cells that stand still count: the background scrolls with the
+    // player's facing and dust drifts, every frame, so their phase depends on the frame a move
+    // began in, which real time does not repeat. A 16 x 16 cell of the board (below the status
+    // bar) that changes in the last frames before the desktop's is left out: holes and
+    // dissolving tiles; the tiles, the player and every tile's state remain.
+    const still = Buffer.alloc(320 * 240, 1);
+    for (let b = 1; region === 'board' && b <= STILL_FRAMES; b++) {
+      const before = readBmp(path.join(dir, `${name}-b${b}.bmp`)).rgb, now = frames[name].rgb;
+      for (let cy = 48; cy < 240; cy += 16)
+        for (let cx = 0; cx < 320; cx += 16) {
+          let same = true;
+          for (let y = cy; y < cy + 16 && same; y++)
+            for (let x = cx; x < cx + 16; x++) {
+              const i = 3 * (y * 320 + x);
+              if (before[i] !== now[i] || before[i + 1] !== now[i + 1] || before[i + 2] !== now[i + 2]) {
+                same = false;
+                break;
+              }
+            }
+          if (!same)
+            for (let y = cy; y < cy + 16; y++) still.fill(0, y * 320 + cx, y * 320 + cx + 16);
+        }
+    }
+    frames[name].still = still;
+  }
   fs.rmSync(dir, { recursive: true, force: true });
   return frames;
 }
@@ -126,33 +159,48 @@ function installWatcher(page) {
       watch.frames++;
       const t = watch.target;
       if (!t || w !== 320 || h !== 240) return;
-      const y0 = watch.region === 'board' ? 48 : 0, y1 = watch.region === 'table' ? 208 : 240;
+      const r = watch.region;
+      const y0 = r === 'board' ? 48 : 0, y1 = r === 'names' ? 208 : 240, x0 = r === 'names' ? 200 : 0;
       let differ = 0;
       for (let y = y0; y < y1; y++)
-        for (let x = 0; x < 320; x++) {
+        for (let x = x0; x < 320; x++) {
+          if (r === 'entry' && y >= 140 && y < 172) break;
+          if (!watch.still[y * 320 + x]) continue;
           const i = (y * 320 + x) * 4, j = (y * 320 + x) * 3;
           if (Math.abs(data[i] - t[j]) > tolerance || Math.abs(data[i + 1] - t[j + 1]) > tolerance ||
               Math.abs(data[i + 2] - t[j + 2]) > tolerance) differ++;
         }
-      if (differ < watch.best) watch.best = differ;
-      if (differ === 0) { watch.matched++; watch.last = data.slice(); }
+      if (differ < watch.best) { watch.best = differ; watch.bestFrame = data.slice(); }
+      if (differ <= watch.allowed) watch.matched++;
     };
   }, TOLERANCE);
 }
 
 async function await_frame(page, frames, name, region, { press = null, every = 400, timeout = 15000 } = {}) {
   const ref = frames[name];
-  await page.evaluate((rgb, region) => {
-    Object.assign(window.vornWatch, { target: Uint8Array.from(atob(rgb), c => c.charCodeAt(0)),
-                                      region, matched: 0, best: Infinity });
-  }, ref.rgb.toString('base64'), region);
+  await page.evaluate((rgb, still, region) => {
+    const bytes = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    Object.assign(window.vornWatch, { target: bytes(rgb), still: bytes(still), region,
+                                      allowed: 0, matched: 0, best: Infinity });
+  }, ref.rgb.toString('base64'), ref.still.toString('base64'), region);
   const start = Date.now();
   let lastPress = 0;
   for (;;) {
     const w = await page.evaluate(() => ({ matched: window.vornWatch.matched, best: window.vornWatch.best }));
-    if (w.matched > 0) return check(true, `${name}: the page showed the desktop's frame`);
+    if (w.matched > 0) return check(true, `${name}: the page showed the desktop's frame` +
+                                    (w.best > 0 ? ` (${w.best} pixels differ)` : ''));
+
     if (Date.now() - start > timeout) {
       await page.screenshot({ path: path.join(os.tmpdir(), `vorn-web-${name}.png`) });
+      if (process.env.VORN_WEB_DUMP) {
+        const best = await page.evaluate(() => Array.from(window.vornWatch.bestFrame || []));
+        const ppm = (rgbOf) => Buffer.concat([Buffer.from('P6 320 240 255\n'), Buffer.from(rgbOf)]);
+        const rgb = []; for (let i = 0; i < best.length; i += 4) rgb.push(best[i], best[i + 1], best[i + 2]);
+        fs.writeFileSync(path.join(os.tmpdir(), `vorn-web-${name}-best.ppm`), ppm(rgb));
+        fs.writeFileSync(path.join(os.tmpdir(), `vorn-web-${name}-desktop.ppm`), ppm(ref.rgb));
+        fs.writeFileSync(path.join(os.tmpdir(), `vorn-web-${name}-still.pgm`),
+                         Buffer.concat([Buffer.from('P5 320 240 1\n'), ref.still]));
+      }
       return check(false, `${name}: no frame matched the desktop's (closest: ${w.best} pixels differ; ` +
                    `screenshot ${path.join(os.tmpdir(), `vorn-web-${name}.png`)})`);
     }
@@ -161,9 +209,9 @@ async function await_frame(page, frames, name, region, { press = null, every = 4
   }
 }
 
-// Moves read held keys: the key stays down for one frame of the game, as in the desktop
-// script's "press" (events reach the game between frames, so the first frame presented after
-// the key went down is the first that saw it held).
+// Moves read held keys: the key stays down until the game has presented a frame after it went
+// down (events reach the game between frames, so that frame saw it held), as the desktop
+// script's "press" holds it for one frame.
 async function tap(page, key) {
   const n = await page.evaluate(() => window.vornWatch.frames);
   await page.keyboard.down(key);
@@ -188,7 +236,8 @@ async function openGame(browser, url) {
   page.on('pageerror', e => console.log('page error:', e.message));
   await page.setViewport({ width: 960, height: 720 });
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.vornReady, { timeout: 60000 });
+  await page.waitForFunction(() => window.Module && Module.vornReady && Module.vornSavesRead,
+                             { timeout: 60000 });
   return page;
 }
 
@@ -244,19 +293,18 @@ async function main() {
       if (walked) await tap(page, KEYS[SOLUTION[k]]);
     }
     if (walked) {
-      await await_frame(page, frames, 'level1-won', 'board');
-      await key(page, 'Enter');
-      await await_frame(page, frames, 'level2', 'board');
+      // The level-won screen takes START once its tally is done; then level 2's start screen.
+      await await_frame(page, frames, 'level2', 'board', { press: 'Enter', every: 1000 });
       await key(page, 'Enter');
       // Level 2 is left through the pause screen's MAIN MENU: the game is over.
       await key(page, 'Escape');
       await await_frame(page, frames, 'pause', 'full');
       await key(page, 'ArrowLeft');
       await key(page, 'Enter');
-      await await_frame(page, frames, 'name-entry', 'full');
+      await await_frame(page, frames, 'name-entry', 'entry');
       const saved = await page.evaluate(() => Module.vornSaved);
       for (const name of ['w', 'e', 'b', 'Enter']) await key(page, name);
-      await await_frame(page, frames, 'table', 'table');
+      await await_frame(page, frames, 'table', 'names');
       await page.waitForFunction(n => Module.vornSaved > n, { timeout: 10000 }, saved)
         .then(() => check(true, 'the scores were saved to the browser\'s storage'),
               () => check(false, 'the scores were not saved to the browser\'s storage'));
@@ -272,6 +320,14 @@ async function main() {
       await installWatcher(page);
       await page.click('#overlay');
       await await_frame(page, frames, 'credits-start', 'full', { press: 'Enter', every: 500, timeout: 30000 });
+      await key(page, 'Enter');
+      await await_frame(page, frames, 'menu', 'full');
+      // EXIT (up from the first entry): the game ends, the page offers to play again.
+      await key(page, 'ArrowUp');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => Module.vornEnded, { timeout: 10000 })
+        .then(() => check(true, 'EXIT ends the game and the page offers to play again'),
+              () => check(false, 'EXIT did not end the game'));
     }
     await page.close();
   } finally {

@@ -78,8 +78,9 @@ void mix_audio(Uint8* dst, const Uint8* src, int len, int volume) {
         int d = static_cast<Sint16>(dst[i] | dst[i + 1] << 8) + s;
         if (d > 32767) d = 32767;
         if (d < -32768) d = -32768;
-        dst[i] = static_cast<Uint8>(d & 0xFF);
-        dst[i + 1] = static_cast<Uint8>((d >> 8) & 0xFF);
+        const Uint16 bits = static_cast<Uint16>(d);
+        dst[i] = static_cast<Uint8>(bits & 0xFF);
+        dst[i + 1] = static_cast<Uint8>(bits >> 8);
     }
 }
 

@@ -90,11 +90,11 @@ void lower_blit(Soft* src, const SDL_Rect& sr, Soft* dst, const SDL_Rect& dr) {
     const SDL_PixelFormat* sf = &src->fmt;
     const SDL_PixelFormat* df = &dst->fmt;
     const int sb = sf->BytesPerPixel, db = df->BytesPerPixel;
-    const bool same = sb == db && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
-                      sf->Bmask == df->Bmask;
+    const bool same =
+        sb == db && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask && sf->Bmask == df->Bmask;
     for (int y = 0; y < sr.h; ++y) {
-        const Uint8* s = static_cast<const Uint8*>(src->s.pixels) + (sr.y + y) * src->s.pitch +
-                         sr.x * sb;
+        const Uint8* s =
+            static_cast<const Uint8*>(src->s.pixels) + (sr.y + y) * src->s.pitch + sr.x * sb;
         Uint8* d = static_cast<Uint8*>(dst->s.pixels) + (dr.y + y) * dst->s.pitch + dr.x * db;
         if (same && !src->keyed) {
             memcpy(d, s, static_cast<size_t>(sr.w * sb));
