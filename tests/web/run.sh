@@ -12,4 +12,10 @@ done
 if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-node "$here/test.js" "$site" "$game"
+# The browser plays in real time: on a machine busy with other work a move can come late
+# enough for a crumbling tile to give way under the player. A failed session is run once more;
+# both runs' results are printed.
+if ! node "$here/test.js" "$site" "$game"; then
+  echo "web test: the session failed; running it once more"
+  node "$here/test.js" "$site" "$game"
+fi

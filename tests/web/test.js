@@ -210,11 +210,13 @@ async function await_frame(page, frames, name, region, { press = null, every = 4
 }
 
 // Moves read held keys: the key stays down until the game has presented a frame after it went
-// down (events reach the game between frames, so that frame saw it held), as the desktop
-// script's "press" holds it for one frame.
+// down (events reach the game between frames, and a frame runs from its input to its
+// presentation without a break, so that frame saw it held), as the desktop script's "press"
+// holds it for one frame.
 async function tap(page, key) {
-  const n = await page.evaluate(() => window.vornWatch.frames);
   await page.keyboard.down(key);
+  // Counted once the key is down: a frame presented before would let it go unseen.
+  const n = await page.evaluate(() => window.vornWatch.frames);
   await page.waitForFunction(n => window.vornWatch.frames > n, { polling: 'raf' }, n);
   await page.keyboard.up(key);
 }
@@ -222,8 +224,8 @@ async function tap(page, key) {
 // A key pressed and released, then two frames for the game to take it: two keys given in one
 // frame would be read together.
 async function key(page, name) {
-  const n = await page.evaluate(() => window.vornWatch.frames);
   await page.keyboard.press(name);
+  const n = await page.evaluate(() => window.vornWatch.frames);
   await page.waitForFunction(n => window.vornWatch.frames > n + 1, { polling: 'raf' }, n);
 }
 
