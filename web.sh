@@ -122,7 +122,7 @@ licences() {
     echo '</pre><h2 id="zlib">zlib 1.2.13</h2><pre>'
     sed -n '/Copyright (C)/,/madler@alumni/p' "$DEPS/src/zlib-1.2.13.dfsg/zlib.h" | esc
     echo '</pre><h2 id="stb">stb_image 2.27</h2><pre>'
-    sed -n '/^This software is available under 2 licenses/,/^------/p' /usr/include/stb/stb_image.h | esc
+    sed -n '/^This software is available under 2 licenses/,$p' /usr/include/stb/stb_image.h | esc
     echo '</pre><h2 id="emscripten">Emscripten runtime (MIT / University of Illinois NCSA)</h2><pre>'
     esc /usr/share/emscripten/LICENSE 2>/dev/null || esc /usr/share/doc/emscripten/copyright
     echo '</pre>'

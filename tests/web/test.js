@@ -17,7 +17,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
-const [site, gameDir] = process.argv.slice(2);
+const [site, gameDir] = process.argv.slice(2).map(p => path.resolve(p));
 const CHROMIUM = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
 const SOLUTION = 'DDDDDRRRUUURRRRDDDRRRUUUUULLLLLLLLLL'; // level 1 (assets/levels/normal/vorn-001.lvl)
 const KEYS = { D: 'ArrowDown', U: 'ArrowUp', L: 'ArrowLeft', R: 'ArrowRight' };
