@@ -71,8 +71,9 @@ build_deps() {
       DL THREADS SIMD; do
       opts+=("-DENABLE_$d=0")
     done
-    emcmake cmake -S "$m" -B "$b" -DCMAKE_BUILD_TYPE=Release "${opts[@]}" >/dev/null
-    emmake make -C "$b" -j"$(nproc)" mikmod-static >/dev/null
+    emcmake cmake -S "$m" -B "$b" -DCMAKE_BUILD_TYPE=Release "${opts[@]}" >"$DEPS/mikmod.log" 2>&1
+    emmake make -C "$b" -j"$(nproc)" mikmod-static >>"$DEPS/mikmod.log" 2>&1 ||
+      { tail -20 "$DEPS/mikmod.log"; exit 1; }
     cp "$b/libmikmod.a" "$DEPS/lib/"
     cp "$m/include/mikmod.h" "$DEPS/include/" 2>/dev/null || cp "$b/mikmod.h" "$DEPS/include/"
   fi
@@ -102,9 +103,13 @@ build_game() {
   rm -f "$OBJ"/*.o
   compile "-include $src/platform/web/web_sdl.h" "${game[@]}"
   compile "" "$src"/platform/web/*.cpp
+  # Asyncify instruments every function that might be on the stack while the game sleeps;
+  # asyncify-remove.json names those that never are (libmikmod, stb_image, the mixer, printf
+  # and scanf): the wasm shrinks from 714 to 592 KB (227 to 201 KB gzipped).
   local objs=("$OBJ"/*.o)
   em++ "${objs[@]}" "$DEPS/lib/libmikmod.a" "$DEPS/lib/libz.a" -O2 -sUSE_SDL=1 \
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@"$src/platform/web/asyncify-remove.json" \
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
     -sMINIFY_HTML=0 -lidbfs.js --preload-file "$VORN_BUILD/game/data@/vorn/data" \
     -o "$SITE/vorn.js"
   cp "$src/platform/web/index.html" "$SITE/index.html"
