@@ -133,6 +133,41 @@ function desktopFrames() {
   return frames;
 }
 
+// The desktop's rendering of the splash tune through SDL_mixer (tools/sfxgen/render.cpp), as
+// 16-bit stereo PCM bytes.
+function desktopTune(seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-web-tune-'));
+  const build = path.resolve(gameDir, '..');
+  execFileSync(path.join(build, 'bin', 'sfxrender'),
+               ['-seconds', String(seconds), dir, path.join(build, 'gen', 'sfx', 'intro.mod')],
+               { stdio: 'ignore', timeout: 60000 });
+  const wav = fs.readFileSync(path.join(dir, 'intro.wav'));
+  fs.rmSync(dir, { recursive: true, force: true });
+  const at = wav.indexOf('data') + 8;
+  return wav.subarray(at);
+}
+
+// True when `seconds` of samples from the first non-silent sample frame of each are equal.
+function samePcm(a, b, seconds) {
+  const start = buf => {
+    for (let i = 0; i + 3 < buf.length; i += 4) if (buf.readInt32LE(i) !== 0) return i;
+    return -1;
+  };
+  const sa = start(a), sb = start(b), n = 22050 * 4 * seconds;
+  if (sa < 0 || sb < 0 || a.length - sa < n || b.length - sb < n) {
+    console.log(`  tune: ${sa < 0 ? 'silence' : (a.length - sa) / 4 + ' frames'} in the page, ` +
+                `${sb < 0 ? 'silence' : (b.length - sb) / 4 + ' frames'} on the desktop`);
+    return false;
+  }
+  const equal = a.subarray(sa, sa + n).equals(b.subarray(sb, sb + n));
+  if (!equal) {
+    let i = 0;
+    while (a[sa + i] === b[sb + i]) i++;
+    console.log(`  tune: first difference at sample frame ${Math.floor(i / 4)}`);
+  }
+  return equal;
+}
+
 // --- the site, served from here --------------------------------------------------------------
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -256,6 +291,17 @@ async function main() {
     let page = await openGame(browser, url);
     await installWatcher(page);
     await page.click('#overlay');
+
+    // The splash screen's tune, recorded from the mix as the game starts, against the desktop's
+    // SDL_mixer rendering of the same module (sfxrender): the same samples from its first sound.
+    await page.waitForFunction(() => Module.calledRun && Module._vorn_audio_record, { timeout: 30000 });
+    const seconds = 4, bytes = 22050 * 4 * (seconds + 3);
+    const buffer = await page.evaluate(n => Module._vorn_audio_record(n), bytes);
+    await page.waitForFunction(n => Module._vorn_audio_recorded() >= n, { timeout: 30000 }, bytes)
+      .catch(() => {});
+    const mix = Buffer.from(await page.evaluate((p, n) => Array.from(HEAPU8.subarray(p, p + n)), buffer, bytes));
+    const desktop = desktopTune(seconds + 1);
+    check(samePcm(mix, desktop, seconds), `the splash tune's samples equal the desktop's for ${seconds} s`);
 
     // Splash: START counts once the logo rests; pressed until the credits begin.
     await await_frame(page, frames, 'credits-start', 'full', { press: 'Enter', every: 500, timeout: 30000 });

@@ -36,8 +36,10 @@ int music_loops = 0;
 int music_volume = MAX_VOLUME;
 bool music_active = true;
 
-unsigned audio_blocks = 0; // callbacks run
-int audio_peak = 0;        // largest sample magnitude of the last block
+unsigned audio_blocks = 0;  // callbacks run
+int audio_peak = 0;         // largest sample magnitude of the last block
+Uint8* recording = nullptr; // the mix as it is written, for the test (vorn_audio_record)
+int recording_size = 0, recorded = 0;
 
 bool music_internal_playing() {
     return music_playing && Player_Active();
@@ -108,6 +110,11 @@ void mix_channels(void*, Uint8* stream, int len) {
     }
     audio_peak = peak;
     ++audio_blocks;
+    if (recording && recorded < recording_size) {
+        const int n = len < recording_size - recorded ? len : recording_size - recorded;
+        memcpy(recording + recorded, stream, static_cast<size_t>(n));
+        recorded += n;
+    }
 }
 
 struct MemRW {
@@ -130,6 +137,18 @@ EMSCRIPTEN_KEEPALIVE unsigned vorn_audio_blocks() {
 }
 EMSCRIPTEN_KEEPALIVE int vorn_audio_peak() {
     return audio_peak;
+}
+// Test hook: records the next `bytes` of the mix (16-bit stereo, 22050 Hz); returns the buffer,
+// whose first `vorn_audio_recorded()` bytes are filled.
+EMSCRIPTEN_KEEPALIVE Uint8* vorn_audio_record(int bytes) {
+    free(recording);
+    recording = static_cast<Uint8*>(calloc(static_cast<size_t>(bytes > 0 ? bytes : 1), 1));
+    recording_size = recording ? bytes : 0;
+    recorded = 0;
+    return recording;
+}
+EMSCRIPTEN_KEEPALIVE int vorn_audio_recorded() {
+    return recorded;
 }
 
 int web_Mix_OpenAudio(int freq, Uint16 format, int chans, int chunksize) {
