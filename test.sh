@@ -2,7 +2,8 @@
 # Installs what is missing, checks the sources (formatting, cppcheck), builds everything and
 # runs every test headless: once in the normal build (the one run.sh plays) and once built with
 # AddressSanitizer and UBSan. VORN_WERROR=ON (set by CI) turns compiler warnings into errors;
-# VORN_SKIP_CHECKS=1 skips the source checks while you iterate.
+# VORN_SKIP_CHECKS=1 skips the source checks while you iterate. The browser build is built and
+# played in headless Chromium too (web.sh --test; VORN_SKIP_WEB=1 skips it).
 source "$(dirname "$0")/scripts/setup.sh"
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -19,6 +20,11 @@ vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 if [ "${VORN_SKIP_PACKAGE:-0}" != 1 ]; then
   echo "== the Debian package: built, lintian, installed into a throwaway root and removed"
   "$VORN_ROOT/package.sh"
+fi
+
+if [ "${VORN_SKIP_WEB:-0}" != 1 ]; then
+  echo "== the browser build, played in headless Chromium against the desktop's frames"
+  "$VORN_ROOT/web.sh" --test
 fi
 
 if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -7,6 +7,7 @@
 #include "game/main.h"
 #include "platform/control.h"
 #include "platform/fpshelper.h"
+#include "platform/hooks.h"
 #include "resources/init.h"
 #include "video/gfx.h"
 
@@ -142,6 +143,7 @@ void activate(MenuState& m, int entry) {
         break;
     case ENTRY_SETTINGS:
         settings();
+        platform_save_point();
         m.idle_clock = game_ticks();
         break;
     case ENTRY_EXIT:

@@ -19,8 +19,14 @@ struct CreditLine {
 const CreditLine credit_lines[CREDIT_LINES] = {
     {true, "CODE:~"},
     {false, "the vorn team~"},
+#ifdef VORN_WEB
+    // The browser build: Emscripten's SDL, and pictures read by stb_image instead of SDL.
+    {false, "sdl 1.2 of emscripten~"},
+    {false, "stb-image~"},
+#else
     {false, "sdl 1.2~"},
     {false, "sdl-mixer 1.2~"},
+#endif
     {false, "libmikmod~"},
     {false, "zlib~"},
     {true, "GRAPHICS:~"},
@@ -36,7 +42,11 @@ const CreditLine credit_lines[CREDIT_LINES] = {
     {true, "LEVELS:~"},
     {false, "the vorn team~"},
     {true, "TOOLS:~"},
+#ifdef VORN_WEB
+    {false, "gcc, emscripten~"},
+#else
     {false, "gcc~"},
+#endif
     {false, "cmake~"},
     {false, "googletest~"},
 };

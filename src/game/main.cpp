@@ -10,6 +10,7 @@
 #include "game/map_data.h"
 #include "platform/config.h"
 #include "platform/control.h"
+#include "platform/hooks.h"
 #include "platform/script.h"
 #include "platform/sound.h"
 #include "resources/init.h"
@@ -168,6 +169,7 @@ int vorn_main(int argc, char** argv) {
         play_game();
         if (quit_vorn) break;
         got_highscore = check_highscore(Player.score);
+        platform_save_point();
     }
     // A display that could not be rebuilt (settings screen) ends the program as a failure.
     const int status = screen ? 0 : 1;
