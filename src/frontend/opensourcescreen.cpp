@@ -42,10 +42,9 @@ const CreditLine credit_lines[CREDIT_LINES] = {
     {true, "LEVELS:~"},
     {false, "the vorn team~"},
     {true, "TOOLS:~"},
-#ifdef VORN_WEB
-    {false, "gcc, emscripten~"},
-#else
     {false, "gcc~"},
+#ifdef VORN_WEB
+    {false, "emscripten~"},
 #endif
     {false, "cmake~"},
     {false, "googletest~"},
