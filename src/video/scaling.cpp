@@ -258,6 +258,29 @@ inline void scanline_row(const uint16_t* __restrict s, typename Px::Out* __restr
     }
 }
 
+// The same for the usual pair (Wide565): the darkened pixel is made from the converted one. The
+// mask k keeps the top bit of each 5-6-5 channel and the shift moves it two bits down inside
+// its channel; converted, that is the top bit of each 8-bit channel moved two bits down.
+template <class N>
+inline void scanline_row565(const uint16_t* __restrict s, uint16_t* __restrict d0,
+                            uint16_t* __restrict d1, N n) {
+    for (int x = 0; x < n; ++x) {
+        const uint16_t p = s[x];
+        const uint16_t lo = static_cast<uint16_t>(((p << 5) & 0xFC00) | ((p << 3) & 0x00F8));
+        const uint16_t hi = static_cast<uint16_t>((p >> 8) & 0x00F8);
+        const uint16_t dlo = static_cast<uint16_t>((lo & 0x8080) >> 2);
+        const uint16_t dhi = static_cast<uint16_t>((hi & 0x0080) >> 2);
+        d0[4 * x] = lo;
+        d0[4 * x + 1] = hi;
+        d0[4 * x + 2] = lo;
+        d0[4 * x + 3] = hi;
+        d1[4 * x] = dlo;
+        d1[4 * x + 1] = dhi;
+        d1[4 * x + 2] = dlo;
+        d1[4 * x + 3] = dhi;
+    }
+}
+
 // ---- Scale2X ----------------------------------------------------------------------------
 // e is a padded row (e[-1] and e[n] repeat the edge pixels); b and h are the rows above and
 // below, already clamped to e's own row at the top and bottom. Selects instead of branches.
@@ -383,6 +406,7 @@ AaRows aa_rows_a, aa_rows_b;
 // The display rows a filter writes, with the writer `px` that makes their pixels: the
 // destination's own rows, 16-bit (Same) or 32-bit (Wide, Wide565).
 template <class Px> struct Rows {
+    using Writer = Px;
     using Out = typename Px::Out;
     static constexpr bool wide = !std::is_same<Px, Same>::value; // a 32-bit destination
     const Frame& f;
@@ -428,8 +452,13 @@ void Scanline2x() {
         const uint16_t k =
             bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
         for_width(f.w, [&](auto n) {
-            for (int y = 0; y < f.h; ++y)
-                scanline_row(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), k, rows.px, n);
+            for (int y = 0; y < f.h; ++y) {
+                if constexpr (std::is_same<typename std::decay_t<decltype(rows)>::Writer,
+                                           Wide565>::value)
+                    scanline_row565(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), n);
+                else
+                    scanline_row(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), k, rows.px, n);
+            }
         });
     });
 }
