@@ -223,15 +223,8 @@ inline void convert_row(const uint16_t* __restrict s, typename Px::Out* __restri
 // many stores to the destination still in flight.)
 
 // ---- zoom2 ------------------------------------------------------------------------------
-template <class N>
-inline void double_row(const uint16_t* __restrict s, uint16_t* __restrict d, N n) {
-    for (int x = 0; x < n; ++x) {
-        d[2 * x] = s[x];
-        d[2 * x + 1] = s[x];
-    }
-}
-
-// Both display rows of a source row, each source pixel converted once and written four times.
+// Both display rows of a source row, each source pixel converted once (on a 32-bit display) and
+// written four times from the same register: cheaper than copying the first row into the second.
 template <class Px, class N>
 inline void double_rows_to(const uint16_t* __restrict s, typename Px::Out* __restrict d0,
                            typename Px::Out* __restrict d1, Px px, N n) {
@@ -436,12 +429,7 @@ void zoom2() {
     run_filter([](const Frame& f, const auto& rows) {
         for_width(f.w, [&](auto n) {
             for (int y = 0; y < f.h; ++y) {
-                if constexpr (!std::decay_t<decltype(rows)>::wide) {
-                    double_row(f.srow(y), rows.row(2 * y), n);
-                    rows.copy(2 * y, 2 * y + 1);
-                } else {
-                    double_rows_to(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), rows.px, n);
-                }
+                double_rows_to(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), rows.px, n);
             }
         });
     });
