@@ -218,9 +218,8 @@ inline void convert_row(const uint16_t* __restrict s, typename Px::Out* __restri
 
 // Every row function below writes its display pixels through a writer `px` (Same, Wide or
 // Wide565), straight into the destination rows: on a 32-bit display the conversion is part of
-// the filter's own loop, with no line buffer between the two. (A line buffer read back while
-// the destination is being written made every 2x mode cost more: its loads wait behind the
-// many stores to the destination still in flight.)
+// the filter's own loop, with no line buffer between the two (the second pass over a line
+// buffer measured the same or slower; see docs/performance.md).
 
 // ---- zoom2 ------------------------------------------------------------------------------
 // Both display rows of a source row, each source pixel converted once (on a 32-bit display) and
@@ -292,7 +291,9 @@ inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict
 }
 
 // The same on rows converted to 32 bits: 5-6-5 to 8-8-8 is one to one, so the comparisons
-// choose the same pixels.
+// choose the same pixels. (scale2x_row through a 32-bit writer is much slower: the vectoriser
+// interleaves its four outputs with long shuffle chains; it serves only sources with bits
+// outside their colour fields.)
 template <class N>
 inline void scale2x_row32(const uint32_t* __restrict b, const uint32_t* __restrict e,
                           const uint32_t* __restrict h, uint32_t* __restrict d0,
