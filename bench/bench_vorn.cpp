@@ -356,6 +356,44 @@ void BM_memset_frame(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
+// The same floor for the presentation at 2x on a 32-bit display: filling 640 x 480 x 32 bits,
+// 1,228,800 bytes (twice a 16-bit frame; on the measuring machine it no longer fits the
+// second-level cache, the 16-bit frame does). glibc's memset writes it with `rep stosb`.
+void BM_memset_frame32(benchmark::State& state) {
+    std::vector<uint8_t> dst(2 * kFrameBytes);
+    int v = 0;
+    for (auto _ : state) {
+        std::memset(dst.data(), v++ & 0xFF, dst.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * kFrameBytes);
+}
+
+// Each 32-bit pixel of a 320-pixel row written four times (twice in each of two display rows)
+// into a 640 x 480 x 32-bit frame, with the plain stores a row loop makes, the row read from
+// the first-level cache: the least any 2x filter writing 32-bit pixels from plain C++ loops
+// can cost, with no work per pixel.
+void double_rows32(const uint32_t* __restrict s, uint32_t* __restrict d0, uint32_t* __restrict d1) {
+    for (int x = 0; x < 320; ++x) {
+        d0[2 * x] = d0[2 * x + 1] = s[x];
+        d1[2 * x] = d1[2 * x + 1] = s[x];
+    }
+}
+void BM_store_frame32(benchmark::State& state) {
+    std::vector<uint32_t> dst(640 * 480), row(320);
+    uint32_t v = 0;
+    for (auto _ : state) {
+        row[v % 320] = v;
+        ++v;
+        for (int y = 0; y < 480; y += 2)
+            double_rows32(row.data(), &dst[y * 640], &dst[(y + 1) * 640]);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * kFrameBytes);
+}
+
 // Scale2X's worst case for branches: random pixels from four colours.
 void BM_Scale2X_noise(benchmark::State& state) {
     ensure_world();
@@ -558,6 +596,8 @@ static void BM_level_report(benchmark::State& state) {
 
 BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_memset_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_memset_frame32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_store_frame32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<zoom2>)->Name("BM_zoom2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_filter<Scale2X>)->Name("BM_Scale2X")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scale2X_noise)->Unit(benchmark::kMicrosecond);
@@ -597,8 +637,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void print_ratios() const {
         auto base = times_.find("BM_memcpy_frame");
         if (base == times_.end() || base->second <= 0) return;
-        auto floor = times_.find("BM_memset_frame");
-        const double fill = floor != times_.end() ? floor->second : 0;
+        const double fill = time_of("BM_memset_frame");
+        const double fill32 = time_of("BM_memset_frame32");
+        const double store32 = time_of("BM_store_frame32");
         // Goals as multiples of the frame copy, and for the presentation at 2x as a multiple
         // of its filter writing 16-bit pixels.
         static const std::map<std::string, double> goals = {
@@ -621,17 +662,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
                               t / base->second <= g->second ? "ok" : "OVER");
             if (name.rfind("BM_present/", 0) == 0) {
                 const int mode = std::atoi(name.c_str() + 11);
-                auto f = mode >= 1 && mode <= 5 ? times_.find(filter_of_mode[mode]) : times_.end();
-                if (f != times_.end() && f->second > 0)
-                    std::snprintf(goal, sizeof goal, "%4.2f x %s, goal 1.5 %s", t / f->second,
-                                  filter_of_mode[mode], t / f->second <= 1.5 ? "ok" : "OVER");
+                const double f = mode >= 1 && mode <= 5 ? time_of(filter_of_mode[mode]) : 0;
+                if (f > 0)
+                    std::snprintf(goal, sizeof goal, "%4.2f x %s, goal 1.5 %s", t / f,
+                                  filter_of_mode[mode], t / f <= 1.5 ? "ok" : "OVER");
             }
             std::printf("%-24s %10.2f %8.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second,
                         fill > 0 ? t / fill : 0.0, goal);
         }
+        // The presentation at 2x writes a 32-bit frame, twice the bytes of its 16-bit filter:
+        // its time against the two floors of writing that frame.
+        if (fill32 <= 0 || store32 <= 0) return;
+        std::printf("\nPresentation at 2x against the floors of writing a 32-bit frame: "
+                    "BM_memset_frame32 (%.2f us) and BM_store_frame32 (%.2f us); the floors "
+                    "as a multiple of each filter writing 16-bit pixels:\n",
+                    fill32 * 1e6, store32 * 1e6);
+        std::printf("%-16s %10s %10s %8s %9s %10s %9s %10s\n", "mode", "present us", "filter us",
+                    "ratio", "x fill32", "x store32", "fill32/f", "store32/f");
+        for (int mode = 1; mode <= 5; ++mode) {
+            const double t = time_of("BM_present/" + std::to_string(mode));
+            const double f = time_of(filter_of_mode[mode]);
+            if (t <= 0 || f <= 0) continue;
+            std::printf("%-16s %10.2f %10.2f %8.2f %9.2f %10.2f %9.2f %10.2f\n",
+                        filter_of_mode[mode] + 3, t * 1e6, f * 1e6, t / f, t / fill32, t / store32,
+                        fill32 / f, store32 / f);
+        }
     }
 
   private:
+    double time_of(const std::string& name) const {
+        auto i = times_.find(name);
+        return i != times_.end() ? i->second : 0.0;
+    }
     std::map<std::string, double> times_;
     std::vector<std::string> order_;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -446,6 +447,91 @@ TEST(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
     SDL_FreeSurface(narrow);
     SDL_FreeSurface(expected);
     SDL_FreeSurface(ours);
+    SDL_Quit();
+}
+
+TEST(VideoConversion, FiltersWriteAnySizePitchAndSourceFormatLikeSdl) {
+    // The 32-bit writers at sizes other than the full screen (the row loops then run with a
+    // count known only at run time), into rows padded past the picture, and from a 5-5-5
+    // source whose top bit is no colour: two source pixels that differ only there are one
+    // display colour, but the filters still tell them apart as they do at 16 bits. Each
+    // against SDL's conversion of the filter's 16-bit picture; the padding stays untouched.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    struct Masks {
+        Uint32 r, g, b;
+    };
+    const Masks m565{0xF800, 0x07E0, 0x001F}, m555{0x7C00, 0x03E0, 0x001F};
+    const Masks usual{0xFF0000, 0xFF00, 0xFF}, reversed{0xFF, 0xFF00, 0xFF0000};
+    struct Case {
+        const char* name;
+        int w, h;     // source size
+        Masks src;    // source format
+        Masks dst;    // display format
+        int pad;      // pixels of padding at the end of each display row
+        bool top_bit; // paint pixels that differ only in the top (no colour) bit
+    };
+    const Case cases[] = {
+        {"full screen, padded rows", 320, 240, m565, usual, 3, false},
+        {"odd size", 37, 23, m565, usual, 0, false},
+        {"odd size, padded rows", 37, 23, m565, usual, 5, false},
+        {"odd size, reversed order", 37, 23, m565, reversed, 1, false},
+        {"one pixel", 1, 1, m565, usual, 2, false},
+        {"one column", 1, 9, m565, reversed, 0, false},
+        {"one row", 11, 1, m565, usual, 0, false},
+        {"5-5-5 full screen", 320, 240, m555, usual, 0, true},
+        {"5-5-5 odd size", 29, 17, m555, reversed, 2, true},
+    };
+    constexpr Uint32 kUntouched = 0xA5A5A5A5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = SDL_CreateRGBSurface(0, c.w, c.h, 16, c.src.r, c.src.g, c.src.b, 0);
+        ASSERT_NE(screen, nullptr);
+        if (c.top_bit) {
+            // Two colours, each with and without the top bit, at random.
+            std::mt19937 rng(11);
+            const Uint16 colours[4] = {0x1234, 0x9234, 0x5678, 0xD678};
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    *reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) +
+                                               y * screen->pitch + x * 2) = colours[rng() & 3];
+        } else {
+            paint_test_frame(screen);
+        }
+        const int dw = 2 * c.w, dh = 2 * c.h, pitch = (dw + c.pad) * 4;
+        SDL_Surface* narrow = SDL_CreateRGBSurface(0, dw, dh, 16, c.src.r, c.src.g, c.src.b, 0);
+        SDL_Surface* expected = SDL_CreateRGBSurface(0, dw, dh, 32, c.dst.r, c.dst.g, c.dst.b, 0);
+        std::vector<Uint32> rows(static_cast<size_t>(pitch / 4) * dh);
+        SDL_Surface* ours =
+            SDL_CreateRGBSurfaceFrom(rows.data(), dw, dh, 32, pitch, c.dst.r, c.dst.g, c.dst.b, 0);
+        ASSERT_TRUE(narrow && expected && ours);
+        for (int mode = 1; mode <= 5; ++mode) {
+            SCOPED_TRACE(zoom_modes[mode]);
+            fscreen = narrow;
+            scale_frame(mode);
+            SDL_BlitSurface(narrow, nullptr, expected, nullptr);
+            std::fill(rows.begin(), rows.end(), kUntouched);
+            fscreen = ours;
+            scale_frame(mode);
+            int differing = 0, padding_written = 0;
+            for (int y = 0; y < dh; ++y) {
+                for (int x = 0; x < dw; ++x)
+                    if (pixel32(ours, x, y) != pixel32(expected, x, y) && differing++ < 3)
+                        ADD_FAILURE()
+                            << "(" << x << ", " << y << "): " << std::hex << pixel32(ours, x, y)
+                            << " instead of " << pixel32(expected, x, y);
+                for (int x = dw; x < dw + c.pad; ++x)
+                    padding_written += rows[static_cast<size_t>(y) * (pitch / 4) + x] != kUntouched;
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(padding_written, 0);
+        }
+        fscreen = nullptr;
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(narrow);
+        SDL_FreeSurface(screen);
+        screen = nullptr;
+    }
     SDL_Quit();
 }
 

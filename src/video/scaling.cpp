@@ -8,7 +8,8 @@
 // the compiler knows (320 for the real screen), no edge tests inside the loop and no
 // aliasing between source and destination (__restrict), so g++ -O2 turns the inner loops into
 // SIMD code on x86 and ARM alike. The edges are peeled out: either a padded copy of the row
-// repeats the edge pixel, or the edge column is rewritten after the row loop.
+// repeats the edge pixel, or the edge column is rewritten after the row loop. On a 32-bit
+// display the row loops convert as they write (see docs/performance.md for what was measured).
 #include "video/scaling.h"
 
 #include "video/gfx.h"
@@ -31,6 +32,7 @@ using Full = std::integral_constant<int, kMaxW>;
 // destination shares the source's format. `Wide` expands it to a 32-bit pixel with 8-bit
 // channels the way SDL's own blit does (each channel shifted up, the low bits zero, no alpha),
 // so that converting in the filter's pass shows exactly what a separate conversion would.
+// `conv` (Wide, Wide565) gives the same 32-bit pixel as a value, for rows converted whole.
 struct Same {
     using Out = uint16_t; // the element type a destination row is addressed in
     static constexpr int bytes = 2;
@@ -44,9 +46,10 @@ struct Wide {
     int rs, gs, bs;
     uint32_t rm, gm, bm;
     int rd, gd, bd;
-    void put(uint32_t* d, int i, uint16_t p) const {
-        d[i] = (((p >> rs) & rm) << rd) | (((p >> gs) & gm) << gd) | (((p >> bs) & bm) << bd);
+    uint32_t conv(uint16_t p) const {
+        return (((p >> rs) & rm) << rd) | (((p >> gs) & gm) << gd) | (((p >> bs) & bm) << bd);
     }
+    void put(uint32_t* d, int i, uint16_t p) const { d[i] = conv(p); }
 };
 // Wide for the usual pair, 5-6-5 into 0x00RRGGBB, written as two 16-bit halves: green and blue
 // fit the low half (0xGGBB) and red the high one (0x00RR), each made in 16-bit lanes, so the
@@ -57,6 +60,10 @@ struct Wide565 {
     void put(uint16_t* d, int i, uint16_t p) const {
         d[2 * i] = static_cast<uint16_t>(((p << 5) & 0xFC00) | ((p << 3) & 0x00F8));
         d[2 * i + 1] = static_cast<uint16_t>((p >> 8) & 0x00F8);
+    }
+    uint32_t conv(uint16_t p) const {
+        const uint32_t v = p;
+        return ((v & 0xF800) << 8) | ((v & 0x07E0) << 5) | ((v & 0x001F) << 3);
     }
 };
 
@@ -163,7 +170,6 @@ template <class Body> void for_width(int w, Body&& body) {
 // right, so that row loops can read x - 1 and x + 1 without tests.
 struct LineBuffer {
     uint16_t data[kPad + kMaxW + kPad];
-    uint16_t* row() { return data + kPad; }
     const uint16_t* load(const uint16_t* src, int w) {
         std::memcpy(data + kPad, src, static_cast<size_t>(w) * 2);
         for (int i = 0; i < kPad; ++i) {
@@ -174,6 +180,24 @@ struct LineBuffer {
     }
 };
 LineBuffer line_a, line_b;
+
+// A source row converted to 32-bit display pixels by `px` (Wide or Wide565), its edge pixels
+// repeated left and right.
+struct WideLine {
+    uint32_t data[kPad + kMaxW + kPad];
+    template <class Px, class N> const uint32_t* load(const uint16_t* __restrict src, Px px, N n) {
+        uint32_t* __restrict d = data + kPad;
+        for (int x = 0; x < n; ++x)
+            d[x] = px.conv(src[x]);
+        const int w = static_cast<int>(n);
+        for (int i = 0; i < kPad; ++i) {
+            data[i] = d[0];
+            d[w + i] = d[w - 1];
+        }
+        return d;
+    }
+};
+WideLine wide_lines[3];
 
 inline uint16_t bits16(int v) {
     return static_cast<uint16_t>(v & 0xFFFF);
@@ -192,20 +216,30 @@ inline void convert_row(const uint16_t* __restrict s, typename Px::Out* __restri
         px.put(d, x, s[x]);
 }
 
-// The two filters that only copy (and darken) pixels are cheaper fused with the conversion than
-// through a line buffer: each source pixel is converted once and written twice.
+// Every row function below writes its display pixels through a writer `px` (Same, Wide or
+// Wide565), straight into the destination rows: on a 32-bit display the conversion is part of
+// the filter's own loop, with no line buffer between the two (the second pass over a line
+// buffer measured the same or slower; see docs/performance.md).
+
+// ---- zoom2 ------------------------------------------------------------------------------
+// Both display rows of a source row, each source pixel converted once (on a 32-bit display) and
+// written four times from the same register: cheaper than copying the first row into the second.
 template <class Px, class N>
-inline void double_row_to(const uint16_t* __restrict s, typename Px::Out* __restrict d, Px px,
-                          N n) {
+inline void double_rows_to(const uint16_t* __restrict s, typename Px::Out* __restrict d0,
+                           typename Px::Out* __restrict d1, Px px, N n) {
     for (int x = 0; x < n; ++x) {
-        px.put(d, 2 * x, s[x]);
-        px.put(d, 2 * x + 1, s[x]);
+        const uint16_t p = s[x];
+        px.put(d0, 2 * x, p);
+        px.put(d0, 2 * x + 1, p);
+        px.put(d1, 2 * x, p);
+        px.put(d1, 2 * x + 1, p);
     }
 }
 
+// ---- Scanline2x -------------------------------------------------------------------------
 template <class Px, class N>
-inline void scanline_row_to(const uint16_t* __restrict s, typename Px::Out* __restrict d0,
-                            typename Px::Out* __restrict d1, uint16_t k, Px px, N n) {
+inline void scanline_row(const uint16_t* __restrict s, typename Px::Out* __restrict d0,
+                         typename Px::Out* __restrict d1, uint16_t k, Px px, N n) {
     for (int x = 0; x < n; ++x) {
         const uint16_t p = s[x];
         const uint16_t q = static_cast<uint16_t>((p & k) >> 2);
@@ -216,38 +250,56 @@ inline void scanline_row_to(const uint16_t* __restrict s, typename Px::Out* __re
     }
 }
 
-// ---- zoom2 ------------------------------------------------------------------------------
+// The same for the usual pair (Wide565): the darkened pixel is made from the converted one. The
+// mask k keeps the top bit of each 5-6-5 channel and the shift moves it two bits down inside
+// its channel; converted, that is the top bit of each 8-bit channel moved two bits down.
 template <class N>
-inline void double_row(const uint16_t* __restrict s, uint16_t* __restrict d, N n) {
+inline void scanline_row565(const uint16_t* __restrict s, uint16_t* __restrict d0,
+                            uint16_t* __restrict d1, N n) {
     for (int x = 0; x < n; ++x) {
-        d[2 * x] = s[x];
-        d[2 * x + 1] = s[x];
-    }
-}
-
-// ---- Scanline2x -------------------------------------------------------------------------
-template <class N>
-inline void scanline_row(const uint16_t* __restrict s, uint16_t* __restrict d0,
-                         uint16_t* __restrict d1, uint16_t k, N n) {
-    for (int x = 0; x < n; ++x) {
-        uint16_t p = s[x];
-        uint16_t q = static_cast<uint16_t>((p & k) >> 2);
-        d0[2 * x] = p;
-        d0[2 * x + 1] = p;
-        d1[2 * x] = q;
-        d1[2 * x + 1] = q;
+        const uint16_t p = s[x];
+        const uint16_t lo = static_cast<uint16_t>(((p << 5) & 0xFC00) | ((p << 3) & 0x00F8));
+        const uint16_t hi = static_cast<uint16_t>((p >> 8) & 0x00F8);
+        const uint16_t dlo = static_cast<uint16_t>((lo & 0x8080) >> 2);
+        const uint16_t dhi = static_cast<uint16_t>((hi & 0x0080) >> 2);
+        d0[4 * x] = lo;
+        d0[4 * x + 1] = hi;
+        d0[4 * x + 2] = lo;
+        d0[4 * x + 3] = hi;
+        d1[4 * x] = dlo;
+        d1[4 * x + 1] = dhi;
+        d1[4 * x + 2] = dlo;
+        d1[4 * x + 3] = dhi;
     }
 }
 
 // ---- Scale2X ----------------------------------------------------------------------------
 // e is a padded row (e[-1] and e[n] repeat the edge pixels); b and h are the rows above and
 // below, already clamped to e's own row at the top and bottom. Selects instead of branches.
-template <class N>
+template <class Px, class N>
 inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict e,
-                        const uint16_t* __restrict h, uint16_t* __restrict d0,
-                        uint16_t* __restrict d1, N n) {
+                        const uint16_t* __restrict h, typename Px::Out* __restrict d0,
+                        typename Px::Out* __restrict d1, Px px, N n) {
     for (int x = 0; x < n; ++x) {
         uint16_t B = b[x], D = e[x - 1], E = e[x], F = e[x + 1], H = h[x];
+        bool edge = (B != H) & (D != F);
+        px.put(d0, 2 * x, (edge & (D == B)) ? D : E);
+        px.put(d0, 2 * x + 1, (edge & (B == F)) ? F : E);
+        px.put(d1, 2 * x, (edge & (D == H)) ? D : E);
+        px.put(d1, 2 * x + 1, (edge & (H == F)) ? F : E);
+    }
+}
+
+// The same on rows converted to 32 bits: 5-6-5 to 8-8-8 is one to one, so the comparisons
+// choose the same pixels. (scale2x_row through a 32-bit writer is much slower: the vectoriser
+// interleaves its four outputs with long shuffle chains; it serves only sources with bits
+// outside their colour fields.)
+template <class N>
+inline void scale2x_row32(const uint32_t* __restrict b, const uint32_t* __restrict e,
+                          const uint32_t* __restrict h, uint32_t* __restrict d0,
+                          uint32_t* __restrict d1, N n) {
+    for (int x = 0; x < n; ++x) {
+        uint32_t B = b[x], D = e[x - 1], E = e[x], F = e[x + 1], H = h[x];
         bool edge = (B != H) & (D != F);
         d0[2 * x] = (edge & (D == B)) ? D : E;
         d0[2 * x + 1] = (edge & (B == F)) ? F : E;
@@ -259,27 +311,28 @@ inline void scale2x_row(const uint16_t* __restrict b, const uint16_t* __restrict
 // ---- Bilinear2 --------------------------------------------------------------------------
 // e and h are padded rows (the current one and the one below). Column n - 1 is rewritten by
 // the caller.
-template <class N>
+template <class Px, class N>
 inline void bilinear_row(const uint16_t* __restrict e, const uint16_t* __restrict h,
-                         uint16_t* __restrict d0, uint16_t* __restrict d1, uint16_t m, N n) {
+                         typename Px::Out* __restrict d0, typename Px::Out* __restrict d1,
+                         uint16_t m, Px px, N n) {
     for (int x = 0; x < n; ++x) {
         uint16_t E = e[x], F = e[x + 1], H = h[x], I = h[x + 1];
         uint16_t ef = pair_avg(E, F, m);
         uint16_t hi = pair_avg(H, I, m);
-        d0[2 * x] = E;
-        d0[2 * x + 1] = ef;
-        d1[2 * x] = pair_avg(E, H, m);
-        d1[2 * x + 1] = pair_avg(ef, hi, m);
+        px.put(d0, 2 * x, E);
+        px.put(d0, 2 * x + 1, ef);
+        px.put(d1, 2 * x, pair_avg(E, H, m));
+        px.put(d1, 2 * x + 1, pair_avg(ef, hi, m));
     }
 }
 
 // The bottom source row: E and avg(E, F); the rightmost pair is rewritten by the caller.
-template <class N>
-inline void bilinear_last_row(const uint16_t* __restrict e, uint16_t* __restrict d0, uint16_t m,
-                              N n) {
+template <class Px, class N>
+inline void bilinear_last_row(const uint16_t* __restrict e, typename Px::Out* __restrict d0,
+                              uint16_t m, Px px, N n) {
     for (int x = 0; x < n; ++x) {
-        d0[2 * x] = e[x];
-        d0[2 * x + 1] = pair_avg(e[x], e[x + 1], m);
+        px.put(d0, 2 * x, e[x]);
+        px.put(d0, 2 * x + 1, pair_avg(e[x], e[x + 1], m));
     }
 }
 
@@ -314,16 +367,26 @@ inline void aa_split_row(const uint32_t* __restrict a, uint16_t* __restrict p,
 }
 
 // ep/em: pixels and masked pixels of row y; hm: masked pixels of row y + 1.
-template <class N>
+template <class Px, class N>
 inline void aa_row(const uint16_t* __restrict ep, const uint16_t* __restrict em,
-                   const uint16_t* __restrict hm, uint16_t* __restrict d0, uint16_t* __restrict d1,
-                   N n) {
+                   const uint16_t* __restrict hm, typename Px::Out* __restrict d0,
+                   typename Px::Out* __restrict d1, Px px, N n) {
     for (int x = 0; x < n; ++x) {
         uint32_t ME = em[x], MF = em[x + 1], MH = hm[x];
-        d0[2 * x] = ep[x];
-        d0[2 * x + 1] = half(ME, MF);
-        d1[2 * x] = half(ME, MH);
-        d1[2 * x + 1] = half(MF, MH);
+        px.put(d0, 2 * x, ep[x]);
+        px.put(d0, 2 * x + 1, half(ME, MF));
+        px.put(d1, 2 * x, half(ME, MH));
+        px.put(d1, 2 * x + 1, half(MF, MH));
+    }
+}
+
+// The bottom source row of aabuf: E and half(M(E) + M(F)); the rightmost pair is rewritten by
+// the caller.
+template <class Px, class N>
+inline void aa_last_row(const uint32_t* __restrict e, typename Px::Out* __restrict d, Px px, N n) {
+    for (int x = 0; x + 1 < n; ++x) {
+        px.put(d, 2 * x, static_cast<uint16_t>(e[2 * x]));
+        px.put(d, 2 * x + 1, half(e[2 * x + 1], e[2 * x + 3]));
     }
 }
 
@@ -334,46 +397,20 @@ struct AaRows {
 };
 AaRows aa_rows_a, aa_rows_b;
 
-// Where a filter puts the display rows it makes. With a 16-bit destination the rows are the
-// destination's own; with a 32-bit one each pair of display rows is made in a line buffer that
-// stays in the first-level cache and converted into the destination as soon as it is done, so
-// the frame is still written once, in one pass, and never held at 16 bits.
-struct DirectRows {
-    const Frame& f;
-    uint16_t* row(int y) { return f.drow(y); }
-    template <class N> void done(int, N) {}
-    void copy(int from, int to) {
-        std::memcpy(f.drow(to), f.drow(from), static_cast<size_t>(f.w) * 4);
-    }
-    template <class N> void doubled(const uint16_t* s, int y, N n) { double_row(s, f.drow(y), n); }
-    template <class N> void scanlines(const uint16_t* s, int y, uint16_t k, N n) {
-        scanline_row(s, f.drow(y), f.drow(y + 1), k, n);
-    }
-};
-
-template <class Px> struct ConvertedRows {
+// The display rows a filter writes, with the writer `px` that makes their pixels: the
+// destination's own rows, 16-bit (Same) or 32-bit (Wide, Wide565).
+template <class Px> struct Rows {
+    using Writer = Px;
+    using Out = typename Px::Out;
+    static constexpr bool wide = !std::is_same<Px, Same>::value; // a 32-bit destination
     const Frame& f;
     Px px;
-    uint16_t* row(int y) { return line[y & 1]; }
-    // n is the source width (a compile-time 320 for the whole screen): a display row is 2n.
-    template <class N> void done(int y, N n) {
-        auto* d = f.drow<typename Px::Out>(y);
-        if constexpr (std::is_same<N, Full>::value)
-            convert_row(line[y & 1], d, px, std::integral_constant<int, 2 * kMaxW>{});
-        else
-            convert_row(line[y & 1], d, px, 2 * n);
-    }
-    void copy(int from, int to) {
+    Out* row(int y) const { return f.drow<Out>(y); }
+    void put(int y, int x, uint16_t p) const { px.put(row(y), x, p); }
+    void copy(int from, int to) const {
         std::memcpy(f.drow<uint8_t>(to), f.drow<uint8_t>(from),
                     static_cast<size_t>(f.w) * 2 * Px::bytes);
     }
-    template <class N> void doubled(const uint16_t* s, int y, N n) {
-        double_row_to(s, f.drow<typename Px::Out>(y), px, n);
-    }
-    template <class N> void scanlines(const uint16_t* s, int y, uint16_t k, N n) {
-        scanline_row_to(s, f.drow<typename Px::Out>(y), f.drow<typename Px::Out>(y + 1), k, px, n);
-    }
-    uint16_t line[2][2 * kMaxW];
 };
 
 // Runs `filter(frame, rows)` from `screen` to `fscreen` with the rows their formats ask for.
@@ -381,14 +418,8 @@ template <class Filter> void run_filter(Filter&& filter) {
     Frame f;
     if (!lock_pair(f, screen, fscreen, 2)) return;
     with_writer(screen->format, fscreen->format, [&](auto px) {
-        using Px = decltype(px);
-        if constexpr (std::is_same<Px, Same>::value) {
-            DirectRows rows{f};
-            filter(f, rows);
-        } else {
-            ConvertedRows<Px> rows{f, px, {}};
-            filter(f, rows);
-        }
+        Rows<decltype(px)> rows{f, px};
+        filter(f, rows);
     });
     release_pair(screen, fscreen);
 }
@@ -396,44 +427,72 @@ template <class Filter> void run_filter(Filter&& filter) {
 } // namespace
 
 void zoom2() {
-    run_filter([](const Frame& f, auto& rows) {
+    run_filter([](const Frame& f, const auto& rows) {
         for_width(f.w, [&](auto n) {
             for (int y = 0; y < f.h; ++y) {
-                rows.doubled(f.srow(y), 2 * y, n);
-                rows.copy(2 * y, 2 * y + 1);
+                double_rows_to(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), rows.px, n);
             }
         });
     });
 }
 
 void Scanline2x() {
-    run_filter([](const Frame& f, auto& rows) {
+    run_filter([](const Frame& f, const auto& rows) {
         const uint16_t k =
             bits16((0x20 << f.fmt->Gshift) | (0x10 << f.fmt->Rshift) | (0x10 << f.fmt->Bshift));
         for_width(f.w, [&](auto n) {
-            for (int y = 0; y < f.h; ++y)
-                rows.scanlines(f.srow(y), 2 * y, k, n);
+            for (int y = 0; y < f.h; ++y) {
+                if constexpr (std::is_same<typename std::decay_t<decltype(rows)>::Writer,
+                                           Wide565>::value)
+                    scanline_row565(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), n);
+                else
+                    scanline_row(f.srow(y), rows.row(2 * y), rows.row(2 * y + 1), k, rows.px, n);
+            }
         });
     });
 }
 
 void Scale2X() {
-    run_filter([](const Frame& f, auto& rows) {
+    run_filter([](const Frame& f, const auto& rows) {
+        // On a 32-bit display, when every bit of the source pixel is a colour bit (5-6-5), the
+        // conversion is one to one: the source rows are converted once each and the filter
+        // runs on 32-bit pixels, choosing the same pixels as on 16-bit ones.
+        if constexpr (std::decay_t<decltype(rows)>::wide) {
+            const SDL_PixelFormat* fm = f.fmt;
+            if ((fm->Rmask | fm->Gmask | fm->Bmask) == 0xFFFF) {
+                for_width(f.w, [&](auto n) {
+                    // Rows y - 1, y and y + 1, in three line buffers used in turn.
+                    const uint32_t* up = wide_lines[0].load(f.srow(0), rows.px, n);
+                    const uint32_t* mid = up;
+                    int slot = 1;
+                    for (int y = 0; y < f.h; ++y) {
+                        const uint32_t* down = mid;
+                        if (y + 1 < f.h) {
+                            down = wide_lines[slot].load(f.srow(y + 1), rows.px, n);
+                            slot = slot == 2 ? 0 : slot + 1;
+                        }
+                        scale2x_row32(up, mid, down, f.drow<uint32_t>(2 * y),
+                                      f.drow<uint32_t>(2 * y + 1), n);
+                        up = mid;
+                        mid = down;
+                    }
+                });
+                return;
+            }
+        }
         for_width(f.w, [&](auto n) {
             for (int y = 0; y < f.h; ++y) {
                 const uint16_t* e = line_a.load(f.srow(y), f.w);
                 const uint16_t* b = f.srow(y > 0 ? y - 1 : y);
                 const uint16_t* h = f.srow(y + 1 < f.h ? y + 1 : y);
-                scale2x_row(b, e, h, rows.row(2 * y), rows.row(2 * y + 1), n);
-                rows.done(2 * y, n);
-                rows.done(2 * y + 1, n);
+                scale2x_row(b, e, h, rows.row(2 * y), rows.row(2 * y + 1), rows.px, n);
             }
         });
     });
 }
 
 void Bilinear2() {
-    run_filter([](const Frame& f, auto& rows) {
+    run_filter([](const Frame& f, const auto& rows) {
         const SDL_PixelFormat* fm = f.fmt;
         const uint16_t m = bits16(~((1 << fm->Rshift) | (1 << fm->Gshift) | (1 << fm->Bshift)) | 1);
         const int w = f.w;
@@ -443,26 +502,24 @@ void Bilinear2() {
             const uint16_t* e = cur->load(f.srow(0), w);
             for (int y = 0; y + 1 < f.h; ++y) {
                 const uint16_t* h = next->load(f.srow(y + 1), w);
-                uint16_t* d0 = rows.row(2 * y);
-                uint16_t* d1 = rows.row(2 * y + 1);
-                bilinear_row(e, h, d0, d1, m, n);
+                bilinear_row(e, h, rows.row(2 * y), rows.row(2 * y + 1), m, rows.px, n);
                 // Rightmost column: E twice above, avg(E, H) twice below.
                 const uint16_t E = e[w - 1], EH = pair_avg(E, h[w - 1], m);
-                d0[2 * w - 2] = d0[2 * w - 1] = E;
-                d1[2 * w - 2] = d1[2 * w - 1] = EH;
-                rows.done(2 * y, n);
-                rows.done(2 * y + 1, n);
+                rows.put(2 * y, 2 * w - 2, E);
+                rows.put(2 * y, 2 * w - 1, E);
+                rows.put(2 * y + 1, 2 * w - 2, EH);
+                rows.put(2 * y + 1, 2 * w - 1, EH);
                 e = h;
                 LineBuffer* t = cur;
                 cur = next;
                 next = t;
             }
             // Bottom row: both display rows alike; the rightmost column gives E and E.
-            uint16_t* d0 = rows.row(2 * f.h - 2);
-            bilinear_last_row(e, d0, m, n);
-            d0[2 * w - 2] = d0[2 * w - 1] = e[w - 1];
-            rows.done(2 * f.h - 2, n);
-            rows.copy(2 * f.h - 2, 2 * f.h - 1);
+            const int y = 2 * f.h - 2;
+            bilinear_last_row(e, rows.row(y), m, rows.px, n);
+            rows.put(y, 2 * w - 2, e[w - 1]);
+            rows.put(y, 2 * w - 1, e[w - 1]);
+            rows.copy(y, y + 1);
         });
     });
 }
@@ -470,7 +527,7 @@ void Bilinear2() {
 namespace {
 
 // The second half of antiAlias2: aabuf into the display rows.
-template <class Rows> void aa_output(const Frame& f, Rows& rows) {
+template <class Rows> void aa_output(const Frame& f, const Rows& rows) {
     const int w = f.w, h = f.h;
     for_width(w, [&](auto n) {
         AaRows* cur = &aa_rows_a;
@@ -478,15 +535,13 @@ template <class Rows> void aa_output(const Frame& f, Rows& rows) {
         aa_split_row(aabuf, cur->p, cur->m, n);
         for (int y = 0; y + 1 < h; ++y) {
             aa_split_row(aabuf + (y + 1) * kAaRowWords, next->p, next->m, n);
-            uint16_t* d0 = rows.row(2 * y);
-            uint16_t* d1 = rows.row(2 * y + 1);
-            aa_row(cur->p, cur->m, next->m, d0, d1, n);
+            aa_row(cur->p, cur->m, next->m, rows.row(2 * y), rows.row(2 * y + 1), rows.px, n);
             // Rightmost column: E above and H (unaveraged) below; the last display column
             // repeats its neighbour.
-            d0[2 * w - 2] = d0[2 * w - 1] = cur->p[w - 1];
-            d1[2 * w - 2] = d1[2 * w - 1] = next->p[w - 1];
-            rows.done(2 * y, n);
-            rows.done(2 * y + 1, n);
+            rows.put(2 * y, 2 * w - 2, cur->p[w - 1]);
+            rows.put(2 * y, 2 * w - 1, cur->p[w - 1]);
+            rows.put(2 * y + 1, 2 * w - 2, next->p[w - 1]);
+            rows.put(2 * y + 1, 2 * w - 1, next->p[w - 1]);
             AaRows* t = cur;
             cur = next;
             next = t;
@@ -494,13 +549,9 @@ template <class Rows> void aa_output(const Frame& f, Rows& rows) {
         // Bottom source row: the last display row gets E and half(M(E) + M(F)), E in the
         // rightmost pair; the display row above it repeats it.
         const uint32_t* e = aabuf + (h - 1) * kAaRowWords;
-        uint16_t* d1 = rows.row(2 * h - 1);
-        for (int x = 0; x + 1 < w; ++x) {
-            d1[2 * x] = static_cast<uint16_t>(e[2 * x]);
-            d1[2 * x + 1] = half(e[2 * x + 1], e[2 * x + 3]);
-        }
-        d1[2 * w - 2] = d1[2 * w - 1] = static_cast<uint16_t>(e[2 * (w - 1)]);
-        rows.done(2 * h - 1, n);
+        aa_last_row(e, rows.row(2 * h - 1), rows.px, w);
+        rows.put(2 * h - 1, 2 * w - 2, static_cast<uint16_t>(e[2 * (w - 1)]));
+        rows.put(2 * h - 1, 2 * w - 1, static_cast<uint16_t>(e[2 * (w - 1)]));
         rows.copy(2 * h - 1, 2 * h - 2);
     });
 }
@@ -537,14 +588,8 @@ void antiAlias2() {
     if (SDL_LockSurface(fscreen) < 0) return;
     Frame f{nullptr, 0, static_cast<uint8_t*>(fscreen->pixels), fscreen->pitch, w, h, fm};
     with_writer(screen->format, fscreen->format, [&](auto px) {
-        using Px = decltype(px);
-        if constexpr (std::is_same<Px, Same>::value) {
-            DirectRows rows{f};
-            aa_output(f, rows);
-        } else {
-            ConvertedRows<Px> rows{f, px, {}};
-            aa_output(f, rows);
-        }
+        Rows<decltype(px)> rows{f, px};
+        aa_output(f, rows);
     });
     SDL_UnlockSurface(fscreen);
 }
