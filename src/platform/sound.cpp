@@ -52,7 +52,10 @@ namespace {
 
 // A WAV member ("RIFF", length, "WAVE", then chunks of a 4-byte name and a 32-bit length) whose
 // chunks all lie inside the member. SDL allocates what a chunk claims before it reads it: a
-// chunk claiming 4 GB in a member of a few bytes would be a 4 GB allocation.
+// chunk claiming 4 GB in a member of a few bytes would be a 4 GB allocation. Its format chunk
+// must name one or two channels at 1 to 192 kHz: SDL builds its converter to the mixer's rate
+// from a fixed list of steps, one per doubling or halving, and a rate of millions of hertz
+// overruns that list (the conversion then calls through a stray pointer).
 bool is_whole_wav(const unsigned char* p, int n) {
     if (n < 12 || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0) return false;
     size_t at = 12;
@@ -62,6 +65,13 @@ bool is_whole_wav(const unsigned char* p, int n) {
         const uint32_t len = (uint32_t)p[at + 4] | (uint32_t)p[at + 5] << 8 |
                              (uint32_t)p[at + 6] << 16 | (uint32_t)p[at + 7] << 24;
         if (len > size - at - 8) return false;
+        if (memcmp(p + at, "fmt ", 4) == 0) {
+            if (len < 16) return false;
+            const unsigned channels = (unsigned)p[at + 10] | (unsigned)p[at + 11] << 8;
+            const uint32_t rate = (uint32_t)p[at + 12] | (uint32_t)p[at + 13] << 8 |
+                                  (uint32_t)p[at + 14] << 16 | (uint32_t)p[at + 15] << 24;
+            if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000) return false;
+        }
         at += 8 + (size_t)len + (len & 1);
     }
     return true;
