@@ -19,6 +19,17 @@ import sys
 RATE = 22050
 
 
+
+def score_timing(score):
+    """Seconds of one pattern and the order line's words, read from a song score."""
+    s = open(score).read()
+    bpm = int(re.search(r'^bpm\s+(\d+)', s, re.M).group(1))
+    speed = int(re.search(r'^speed\s+(\d+)', s, re.M).group(1))
+    beats = int(re.search(r'^beats\s+(\d+)', s, re.M).group(1))
+    bars = int(re.search(r'^bars\s+(\d+)', s, re.M).group(1))
+    order = re.search(r'^order (.*)$', s, re.M).group(1).split('#')[0].split()
+    return beats * 4 * bars * speed * 2.5 / bpm, order
+
 def power_per_100ms(path):
     raw = subprocess.run(['sox', path, '-t', 'raw', '-e', 'float', '-b', '32', '-c', '2', '-',
                           'highpass', '38', 'treble', '4', '1681'],
@@ -59,13 +70,7 @@ def main(argv):
         print(f"{name:12s} {integrated(pw):6.1f} LUFS  per 8 s: {secs}")
         score = os.path.join(songs, name + '.song') if songs else None
         if score and os.path.exists(score):
-            s = open(score).read()
-            bpm = int(re.search(r'^bpm\s+(\d+)', s, re.M).group(1))
-            speed = int(re.search(r'^speed\s+(\d+)', s, re.M).group(1))
-            beats = int(re.search(r'^beats\s+(\d+)', s, re.M).group(1))
-            bars = int(re.search(r'^bars\s+(\d+)', s, re.M).group(1))
-            order = re.search(r'^order (.*)$', s, re.M).group(1).split('#')[0].split()
-            pattern = beats * 4 * bars * speed * 2.5 / bpm
+            pattern, order = score_timing(score)
             parts = []
             for i, sec in enumerate(order):
                 z = pw[int(i * pattern * 10):int((i + 1) * pattern * 10)]

@@ -26,7 +26,6 @@ import array
 import glob
 import math
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -60,15 +59,9 @@ def short_term(pw):
 
 def pass_seconds(name):
     """Length of one pass from the score: sections of 64 rows at its speed and tempo."""
-    score = os.path.join(SONGS, name + '.song')
-    s = open(score).read()
-    bpm = int(re.search(r'^bpm\s+(\d+)', s, re.M).group(1))
-    speed = int(re.search(r'^speed\s+(\d+)', s, re.M).group(1))
-    beats = int(re.search(r'^beats\s+(\d+)', s, re.M).group(1))
-    bars = int(re.search(r'^bars\s+(\d+)', s, re.M).group(1))
-    order = re.search(r'^order (.*)$', s, re.M).group(1).split('#')[0].split()
+    pattern, order = loudness.score_timing(os.path.join(SONGS, name + '.song'))
     n = sum(int(w.split('*')[1]) if '*' in w else 1 for w in order)
-    return n * beats * 4 * bars * speed * 2.5 / bpm
+    return n * pattern
 
 
 def largest_step(pcm, a, b):
