@@ -302,27 +302,42 @@ void save_frame(SDL_Surface* s, const std::string& name) {
         SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
 }
 
-template <void (*Filter)()> void BM_filter(benchmark::State& state) {
+// Runs a benchmark with the filters' machine code `code`, then returns to the game's own.
+class UseCode {
+  public:
+    explicit UseCode(FilterCode code) { use_filter_code(code); }
+    ~UseCode() { use_filter_code(saved_); }
+
+  private:
+    FilterCode saved_ = filter_code();
+};
+
+// The name of a filter benchmark for `code`: plain for the code the game runs on this
+// processor, with the code's name appended for the others.
+std::string coded(const std::string& name, FilterCode code) {
+    return code == filter_code() ? name : name + "_" + filter_code_name(code);
+}
+
+void BM_filter(benchmark::State& state, void (*filter)(), FilterCode code,
+               const std::string& name) {
+    UseCode use(code);
     ensure_world();
     draw_play_frame();
     save_frame(screen, "play_frame");
     for (auto _ : state) {
-        Filter();
+        filter();
         benchmark::DoNotOptimize(fscreen->pixels);
         benchmark::ClobberMemory();
     }
-    save_frame(fscreen, Filter == zoom2        ? "BM_zoom2"
-                        : Filter == Scale2X    ? "BM_Scale2X"
-                        : Filter == Bilinear2  ? "BM_Bilinear2"
-                        : Filter == Scanline2x ? "BM_Scanline2x"
-                                               : "BM_antiAlias2");
+    save_frame(fscreen, name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
 // Presentation of a frame of play on a 32-bit display (the usual desktop): the 16-bit `screen`
 // into a 32-bit surface of the window's size, converted in the same pass. Mode 0 is the plain
 // conversion at 320 x 240, modes 1-5 the fused 2x filters at 640 x 480.
-void BM_present(benchmark::State& state) {
+void BM_present(benchmark::State& state, FilterCode code, const std::string& name) {
+    UseCode use(code);
     ensure_world();
     draw_play_frame();
     const int mode = static_cast<int>(state.range(0));
@@ -338,7 +353,7 @@ void BM_present(benchmark::State& state) {
         benchmark::DoNotOptimize(window->pixels);
         benchmark::ClobberMemory();
     }
-    save_frame(window, "BM_present_" + std::to_string(mode));
+    save_frame(window, name + "_" + std::to_string(mode));
     fscreen = display;
     SDL_FreeSurface(window);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
@@ -594,25 +609,46 @@ static void BM_level_report(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_memset_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_memset_frame32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_store_frame32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter<zoom2>)->Name("BM_zoom2")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter<Scale2X>)->Name("BM_Scale2X")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scale2X_noise)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter<Bilinear2>)->Name("BM_Bilinear2")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter<Scanline2x>)->Name("BM_Scanline2x")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_filter<antiAlias2>)->Name("BM_antiAlias2")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_present)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame_board)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_fill_screen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_level_report)->ArgName("level")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// In the order of the table. The filters and the presentation are measured with the machine
+// code the game runs on this processor (BM_zoom2, BM_present/N) and with each other code it
+// can run (BM_zoom2_avx2, BM_present_baseline/N, ...).
+void register_benchmarks() {
+    using benchmark::kMicrosecond;
+    using benchmark::RegisterBenchmark;
+    BENCHMARK(BM_memcpy_frame)->Unit(kMicrosecond);
+    BENCHMARK(BM_memset_frame)->Unit(kMicrosecond);
+    BENCHMARK(BM_memset_frame32)->Unit(kMicrosecond);
+    BENCHMARK(BM_store_frame32)->Unit(kMicrosecond);
+    std::vector<FilterCode> codes{filter_code()};
+    for (FilterCode c : {FilterCode::avx2, FilterCode::baseline})
+        if (c != filter_code() && filter_code_runs(c)) codes.push_back(c);
+    static const std::pair<const char*, void (*)()> filters[] = {{"BM_zoom2", zoom2},
+                                                                 {"BM_Scale2X", Scale2X},
+                                                                 {"BM_Bilinear2", Bilinear2},
+                                                                 {"BM_Scanline2x", Scanline2x},
+                                                                 {"BM_antiAlias2", antiAlias2}};
+    for (FilterCode code : codes) {
+        for (const auto& [base, fn] : filters) {
+            const std::string name = coded(base, code);
+            RegisterBenchmark(name.c_str(), BM_filter, fn, code, name)->Unit(kMicrosecond);
+        }
+    }
+    BENCHMARK(BM_Scale2X_noise)->Unit(kMicrosecond);
+    for (FilterCode code : codes) {
+        const std::string name = coded("BM_present", code);
+        RegisterBenchmark(name.c_str(), BM_present, code, name)
+            ->DenseRange(0, 5)
+            ->Unit(kMicrosecond);
+    }
+    BENCHMARK(BM_play_frame)->Unit(kMicrosecond);
+    BENCHMARK(BM_play_frame_board)->ArgName("rle")->Arg(1)->Arg(0)->Unit(kMicrosecond);
+    BENCHMARK(BM_play_frame_sprites)->ArgName("rle")->Arg(1)->Arg(0)->Unit(kMicrosecond);
+    BENCHMARK(BM_play_frame_text)->ArgName("rle")->Arg(1)->Arg(0)->Unit(kMicrosecond);
+    BENCHMARK(BM_cell_blits)->ArgName("held")->DenseRange(0, 4)->Unit(kMicrosecond);
+    BENCHMARK(BM_fill_screen)->Unit(kMicrosecond);
+    BENCHMARK(BM_load_archives)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_level_report)->ArgName("level")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
 
 // ---- ratios --------------------------------------------------------------------------------
 
@@ -641,13 +677,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double fill32 = time_of("BM_memset_frame32");
         const double store32 = time_of("BM_store_frame32");
         // Goals as multiples of the frame copy, and for the presentation at 2x as a multiple
-        // of its filter writing 16-bit pixels.
+        // of its filter writing 16-bit pixels with the baseline code (the filter as the game
+        // ran it on every processor before the AVX2 build).
         static const std::map<std::string, double> goals = {
             {"BM_zoom2", 1.0},         {"BM_Scanline2x", 1.0}, {"BM_Scale2X", 3.2},
             {"BM_Scale2X_noise", 3.2}, {"BM_Bilinear2", 5.0},  {"BM_antiAlias2", 5.0},
-            {"BM_play_frame", 6.0},    {"BM_present/0", 1.0}};
-        static const char* const filter_of_mode[6] = {
-            nullptr, "BM_zoom2", "BM_Scale2X", "BM_Bilinear2", "BM_Scanline2x", "BM_antiAlias2"};
+            {"BM_play_frame", 6.0},    {"BM_present/0", 1.0},  {"BM_present_baseline/0", 1.0}};
         std::printf("\nMedian CPU time as a multiple of BM_memcpy_frame (%.2f us) and of "
                     "BM_memset_frame (%.2f us):\n",
                     base->second * 1e6, fill * 1e6);
@@ -655,17 +690,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     "goal");
         for (const std::string& name : order_) {
             const double t = times_.at(name);
-            char goal[64] = "";
+            char goal[96] = "";
             auto g = goals.find(name);
             if (g != goals.end())
                 std::snprintf(goal, sizeof goal, "%4.1f x copy %s", g->second,
                               t / base->second <= g->second ? "ok" : "OVER");
-            if (name.rfind("BM_present/", 0) == 0) {
-                const int mode = std::atoi(name.c_str() + 11);
-                const double f = mode >= 1 && mode <= 5 ? time_of(filter_of_mode[mode]) : 0;
-                if (f > 0)
-                    std::snprintf(goal, sizeof goal, "%4.2f x %s, goal 1.5 %s", t / f,
-                                  filter_of_mode[mode], t / f <= 1.5 ? "ok" : "OVER");
+            int mode = 0;
+            std::string code;
+            if (present_mode(name, mode, code) && mode >= 1) {
+                const double own = time_of(filter_of_mode(mode) + code);
+                const double today = baseline_filter(mode);
+                if (own > 0 && today > 0)
+                    std::snprintf(goal, sizeof goal,
+                                  "%4.2f x its filter, %4.2f x baseline filter, goal 1.5 %s",
+                                  t / own, t / today, t / today <= 1.5 ? "ok" : "OVER");
             }
             std::printf("%-24s %10.2f %8.2f %8.2f   %s\n", name.c_str(), t * 1e6, t / base->second,
                         fill > 0 ? t / fill : 0.0, goal);
@@ -675,17 +713,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (fill32 <= 0 || store32 <= 0) return;
         std::printf("\nPresentation at 2x against the floors of writing a 32-bit frame: "
                     "BM_memset_frame32 (%.2f us) and BM_store_frame32 (%.2f us); the floors "
-                    "as a multiple of each filter writing 16-bit pixels:\n",
+                    "as a multiple of each filter writing 16-bit pixels (baseline code):\n",
                     fill32 * 1e6, store32 * 1e6);
-        std::printf("%-16s %10s %10s %8s %9s %10s %9s %10s\n", "mode", "present us", "filter us",
+        std::printf("%-24s %10s %10s %8s %9s %10s %9s %10s\n", "mode", "present us", "filter us",
                     "ratio", "x fill32", "x store32", "fill32/f", "store32/f");
-        for (int mode = 1; mode <= 5; ++mode) {
-            const double t = time_of("BM_present/" + std::to_string(mode));
-            const double f = time_of(filter_of_mode[mode]);
+        for (const std::string& name : order_) {
+            int mode = 0;
+            std::string code;
+            if (!present_mode(name, mode, code) || mode < 1) continue;
+            const double t = time_of(name);
+            const double f = baseline_filter(mode);
             if (t <= 0 || f <= 0) continue;
-            std::printf("%-16s %10.2f %10.2f %8.2f %9.2f %10.2f %9.2f %10.2f\n",
-                        filter_of_mode[mode] + 3, t * 1e6, f * 1e6, t / f, t / fill32, t / store32,
-                        fill32 / f, store32 / f);
+            std::printf("%-24s %10.2f %10.2f %8.2f %9.2f %10.2f %9.2f %10.2f\n",
+                        (filter_of_mode(mode).substr(3) + code).c_str(), t * 1e6, f * 1e6, t / f,
+                        t / fill32, t / store32, fill32 / f, store32 / f);
         }
     }
 
@@ -693,6 +734,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double time_of(const std::string& name) const {
         auto i = times_.find(name);
         return i != times_.end() ? i->second : 0.0;
+    }
+    static std::string filter_of_mode(int mode) {
+        static const char* const names[6] = {
+            "", "BM_zoom2", "BM_Scale2X", "BM_Bilinear2", "BM_Scanline2x", "BM_antiAlias2"};
+        return mode >= 1 && mode <= 5 ? names[mode] : "";
+    }
+    // The filter of `mode` alone with the baseline code: BM_<filter>_baseline where the game
+    // runs another code, BM_<filter> where it runs the baseline.
+    double baseline_filter(int mode) const {
+        const double t = time_of(filter_of_mode(mode) + "_baseline");
+        return t > 0 ? t : time_of(filter_of_mode(mode));
+    }
+    // BM_present/N or BM_present_<code>/N: the mode, and "" or "_<code>".
+    static bool present_mode(const std::string& name, int& mode, std::string& code) {
+        if (name.rfind("BM_present", 0) != 0) return false;
+        const size_t slash = name.find('/');
+        if (slash == std::string::npos) return false;
+        code = name.substr(10, slash - 10);
+        mode = std::atoi(name.c_str() + slash + 1);
+        return true;
     }
     std::map<std::string, double> times_;
     std::vector<std::string> order_;
@@ -706,6 +767,8 @@ int main(int argc, char** argv) {
     // The world is set up first: its context entries ("pictures", "level") must exist before
     // the library writes the context block of the console and JSON output.
     ensure_world();
+    benchmark::AddCustomContext("filters", filter_code_name(filter_code()));
+    register_benchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();

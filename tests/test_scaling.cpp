@@ -1,5 +1,7 @@
 // The five 2x scaling filters, checked pixel for pixel against plain reference versions of
-// their rules on small frames, on full 320 x 240 frames and on the edge cases.
+// their rules on small frames, on full 320 x 240 frames and on the edge cases, for every
+// version of their machine code.
+#include "filter_code.h"
 #include "video/gfx.h"
 #include "video/scaling.h"
 
@@ -252,7 +254,12 @@ void expect_like_reference(const Filter& f, Surfaces& s, const Picture& pic,
 
 // ---- the cases ---------------------------------------------------------------------------
 
-TEST(ScalingReference, RandomFramesOfManySizesMatchTheRules) {
+class ScalingReference : public EveryFilterCode {};
+class ScalingEdgeCases : public EveryFilterCode {};
+class ScalingAntiAlias : public EveryFilterCode {};
+class ScalingModes : public EveryFilterCode {};
+
+TEST_P(ScalingReference, RandomFramesOfManySizesMatchTheRules) {
     // 320 x 240 is the game's screen (the fast path); the others are small frames that put
     // every edge rule close together, including one-row and one-column pictures.
     const int sizes[][2] = {{320, 240}, {7, 5}, {1, 1}, {1, 6}, {9, 1}, {2, 2}, {33, 17}, {320, 3}};
@@ -268,7 +275,7 @@ TEST(ScalingReference, RandomFramesOfManySizesMatchTheRules) {
         }
 }
 
-TEST(ScalingReference, RowsAreAddressedThroughThePitch) {
+TEST_P(ScalingReference, RowsAreAddressedThroughThePitch) {
     std::mt19937 rng(7);
     for (const auto& sz : {std::pair{320, 240}, std::pair{11, 4}}) {
         Surfaces s(sz.first, sz.second, /*extra_pitch=*/6);
@@ -279,7 +286,7 @@ TEST(ScalingReference, RowsAreAddressedThroughThePitch) {
     }
 }
 
-TEST(ScalingReference, NothingIsWrittenOutsideTheDoubledPicture) {
+TEST_P(ScalingReference, NothingIsWrittenOutsideTheDoubledPicture) {
     std::mt19937 rng(99);
     Surfaces s(13, 6, 0, /*margin=*/5);
     Picture pic = random_picture(13, 6, rng, 4);
@@ -296,7 +303,7 @@ TEST(ScalingReference, NothingIsWrittenOutsideTheDoubledPicture) {
     }
 }
 
-TEST(ScalingEdgeCases, UniformFrames) {
+TEST_P(ScalingEdgeCases, UniformFrames) {
     for (uint16_t colour :
          {uint16_t{0xFFFF}, uint16_t{0x0000}, uint16_t{0x8410}, uint16_t{0x1234}}) {
         Surfaces s(320, 240);
@@ -328,7 +335,7 @@ TEST(ScalingEdgeCases, UniformFrames) {
         EXPECT_EQ(s.at(x, y), want) << "Bilinear2 at " << x << "," << y;
 }
 
-TEST(ScalingEdgeCases, ScanlineDarkensOddRows) {
+TEST_P(ScalingEdgeCases, ScanlineDarkensOddRows) {
     struct Case {
         uint16_t source, odd;
     };
@@ -345,7 +352,7 @@ TEST(ScalingEdgeCases, ScanlineDarkensOddRows) {
     }
 }
 
-TEST(ScalingEdgeCases, Scale2XKeepsAnIsolatedPixelSquare) {
+TEST_P(ScalingEdgeCases, Scale2XKeepsAnIsolatedPixelSquare) {
     Surfaces s(9, 7);
     Picture pic = uniform(9, 7, 0x001F);
     pic[3 * 9 + 4] = 0xFFE0; // (4, 3)
@@ -356,7 +363,7 @@ TEST(ScalingEdgeCases, Scale2XKeepsAnIsolatedPixelSquare) {
             ASSERT_EQ(s.at(x, y), x / 2 == 4 && y / 2 == 3 ? 0xFFE0 : 0x001F) << x << "," << y;
 }
 
-TEST(ScalingEdgeCases, Scale2XRoundsADiagonal) {
+TEST_P(ScalingEdgeCases, Scale2XRoundsADiagonal) {
     // A staircase: E at (1, 1) with B == D (white above and left) gets a white top-left pixel.
     Surfaces s(3, 3);
     const uint16_t W = 0xFFFF, K = 0x0000;
@@ -368,7 +375,7 @@ TEST(ScalingEdgeCases, Scale2XRoundsADiagonal) {
     EXPECT_EQ(s.at(3, 3), K);
 }
 
-TEST(ScalingEdgeCases, BilinearAveragesRedAndBlack) {
+TEST_P(ScalingEdgeCases, BilinearAveragesRedAndBlack) {
     Surfaces s(4, 2);
     s.load({0xF800, 0x0000, 0xF800, 0xF800, 0x0000, 0x0000, 0xF800, 0xF800});
     Bilinear2();
@@ -379,14 +386,14 @@ TEST(ScalingEdgeCases, BilinearAveragesRedAndBlack) {
     EXPECT_EQ(s.at(3, 0), 0x7800); // avg(black, red)
 }
 
-TEST(ScalingEdgeCases, BilinearKeepsTheBlueLowBit) {
+TEST_P(ScalingEdgeCases, BilinearKeepsTheBlueLowBit) {
     Surfaces s(2, 1);
     s.load({0x0001, 0x0003});
     Bilinear2();
     EXPECT_EQ(s.at(1, 0), 0x0002); // (1 + 3) / 2: blue averages exactly
 }
 
-TEST(ScalingEdgeCases, AntiAliasBottomRightIsTheRightAndLowerNeighbours) {
+TEST_P(ScalingEdgeCases, AntiAliasBottomRightIsTheRightAndLowerNeighbours) {
     Surfaces s(3, 3);
     const uint16_t E = 0xFFFF, F = 0xF800, H = 0x001F;
     s.load({E, F, E, H, E, E, E, E, E});
@@ -397,7 +404,7 @@ TEST(ScalingEdgeCases, AntiAliasBottomRightIsTheRightAndLowerNeighbours) {
     EXPECT_EQ(s.at(0, 1), (0xF7DE + 0x001E) >> 1); // half(M(E) + M(H))
 }
 
-TEST(ScalingEdgeCases, AntiAliasEdges) {
+TEST_P(ScalingEdgeCases, AntiAliasEdges) {
     std::mt19937 rng(5);
     Surfaces s(320, 240);
     Picture pic = random_picture(320, 240, rng, 0);
@@ -421,7 +428,7 @@ TEST(ScalingEdgeCases, AntiAliasEdges) {
         ASSERT_EQ(s.at(x, 478), s.at(x, 479)) << x; // the open row repeats row 479
 }
 
-TEST(ScalingAntiAlias, ReusesItsBufferAndKeepsPixelAndMaskedPixel) {
+TEST_P(ScalingAntiAlias, ReusesItsBufferAndKeepsPixelAndMaskedPixel) {
     std::mt19937 rng(3);
     Surfaces s(320, 240);
     Picture first = random_picture(320, 240, rng, 0);
@@ -440,7 +447,7 @@ TEST(ScalingAntiAlias, ReusesItsBufferAndKeepsPixelAndMaskedPixel) {
     EXPECT_EQ(aabuf, buffer);
 }
 
-TEST(ScalingModes, EachModeRunsItsFilter) {
+TEST_P(ScalingModes, EachModeRunsItsFilter) {
     std::mt19937 rng(11);
     Surfaces s(16, 12);
     Picture pic = random_picture(16, 12, rng, 4);
@@ -464,7 +471,7 @@ TEST(ScalingModes, EachModeRunsItsFilter) {
             EXPECT_NE(kFilters[a].ref(ref), kFilters[b].ref(ref));
 }
 
-TEST(ScalingModes, MissingDisplayWritesNothing) {
+TEST_P(ScalingModes, MissingDisplayWritesNothing) {
     Surfaces s(8, 8);
     SDL_Surface* display = fscreen;
     fscreen = nullptr;
@@ -481,4 +488,26 @@ TEST(ScalingModes, MissingDisplayWritesNothing) {
     EXPECT_EQ(s.at(15, 15), 0x1234);
 }
 
+TEST(ScalingCodes, TheBestCodeTheProcessorRunsIsChosen) {
+#if defined(__x86_64__)
+    EXPECT_TRUE(filter_code_built(FilterCode::avx2)) << "the AVX2 filters are missing";
+    EXPECT_TRUE(filter_code_built(FilterCode::avx512)) << "the AVX-512 filters are missing";
+#endif
+    EXPECT_TRUE(filter_code_runs(FilterCode::baseline));
+    FilterCode best = FilterCode::baseline;
+    for (FilterCode c : built_filter_codes())
+        if (filter_code_runs(c)) best = c;
+    EXPECT_EQ(filter_code(), best);
+    // A code the build lacks or the processor cannot run is refused, and nothing changes.
+    for (FilterCode c : {FilterCode::baseline, FilterCode::avx2, FilterCode::avx512}) {
+        if (filter_code_runs(c)) continue;
+        EXPECT_FALSE(use_filter_code(c)) << filter_code_name(c);
+        EXPECT_EQ(filter_code(), best);
+    }
+}
+
+INSTANTIATE_FOR_EVERY_FILTER_CODE(ScalingReference);
+INSTANTIATE_FOR_EVERY_FILTER_CODE(ScalingEdgeCases);
+INSTANTIATE_FOR_EVERY_FILTER_CODE(ScalingAntiAlias);
+INSTANTIATE_FOR_EVERY_FILTER_CODE(ScalingModes);
 } // namespace

@@ -1,5 +1,6 @@
 // The display shapes (direct and scaling), the blit with its clipping and 16-bit coordinates,
 // and presentation through the scaling filters.
+#include "filter_code.h"
 #include "game/main.h"
 #include "platform/script.h"
 #include "video/gfx.h"
@@ -323,7 +324,22 @@ Uint32 pixel32(SDL_Surface* s, int x, int y) {
     return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
 }
 
-TEST_F(Video, ThirtyTwoBitDisplayShowsWhatSdlsConversionShowed) {
+// The 32-bit presentation and conversion, for every version of the filters' machine code.
+class VideoPresent : public Video, public testing::WithParamInterface<FilterCode> {
+  protected:
+    void SetUp() override {
+        Video::SetUp();
+        if (!switch_.use(GetParam()))
+            GTEST_SKIP() << "this processor cannot run the " << filter_code_name(GetParam())
+                         << " filters";
+    }
+
+  private:
+    FilterCodeSwitch switch_;
+};
+class VideoConversion : public EveryFilterCode {};
+
+TEST_P(VideoPresent, ThirtyTwoBitDisplayShowsWhatSdlsConversionShowed) {
     // On a 32-bit display the game draws into a 16-bit `screen` and presents it converted in
     // its own pass (fused with the filter at 2x). The picture must be exactly what the 16-bit
     // display surface, converted by SDL's blit, showed before.
@@ -385,7 +401,7 @@ TEST_F(Video, SixteenBitDisplayKeepsTheDirectShape) {
     }
 }
 
-TEST(VideoConversion, ConvertsEveryPixelValueLikeSdl) {
+TEST_P(VideoConversion, ConvertsEveryPixelValueLikeSdl) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     struct Case {
         Uint32 r, g, b;
@@ -419,7 +435,7 @@ TEST(VideoConversion, ConvertsEveryPixelValueLikeSdl) {
     SDL_Quit();
 }
 
-TEST(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
+TEST_P(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
     // The filters' general 32-bit writer (any channel order), against SDL's conversion of the
     // filter's 16-bit picture.
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
@@ -450,7 +466,7 @@ TEST(VideoConversion, FiltersWriteTheReversedLayoutLikeSdl) {
     SDL_Quit();
 }
 
-TEST(VideoConversion, FiltersWriteAnySizePitchAndSourceFormatLikeSdl) {
+TEST_P(VideoConversion, FiltersWriteAnySizePitchAndSourceFormatLikeSdl) {
     // The 32-bit writers at sizes other than the full screen (the row loops then run with a
     // count known only at run time), into rows padded past the picture, and from a 5-5-5
     // source whose top bit is no colour: two source pixels that differ only there are one
@@ -535,4 +551,6 @@ TEST(VideoConversion, FiltersWriteAnySizePitchAndSourceFormatLikeSdl) {
     SDL_Quit();
 }
 
+INSTANTIATE_FOR_EVERY_FILTER_CODE(VideoPresent);
+INSTANTIATE_FOR_EVERY_FILTER_CODE(VideoConversion);
 } // namespace

@@ -21,3 +21,15 @@ bool can_convert(const SDL_Surface* src, const SDL_Surface* dst);
 // Copies the picture of the 16-bit `src` into the 32-bit `dst` of the same size, pixel for
 // pixel as SDL's own blit converts it, in one pass.
 void convert_frame(SDL_Surface* src, SDL_Surface* dst);
+
+// The machine code the filters and the conversion run: built for the processor the game is
+// built for, and on x86-64 also for processors with AVX2 and with AVX-512 (F, BW, VL). The most
+// demanding one this processor runs is chosen at start-up; every one writes the same pixels.
+enum class FilterCode { baseline, avx2, avx512 };
+const char* filter_code_name(FilterCode code);
+bool filter_code_built(FilterCode code); // this build has it
+bool filter_code_runs(FilterCode code);  // built, and this processor can run it
+// Switches to `code` (the tests run every version); false, and nothing changes, when the
+// processor cannot run it.
+bool use_filter_code(FilterCode code);
+FilterCode filter_code();

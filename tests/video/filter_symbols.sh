@@ -1,0 +1,17 @@
+#!/bin/sh
+# The filters' AVX2 object may define nothing but its own namespace's symbols, and no weak ones:
+# a weak (inline or template) function defined there could be chosen by the linker for the
+# baseline code too, which would then fail on processors without AVX2.
+#   filter_symbols.sh <nm> <object> <namespace>
+nm=$1 obj=$2 ns=$3
+[ -f "$obj" ] || { echo "no object $obj"; exit 1; }
+defined=$("$nm" -C --defined-only --extern-only "$obj") || exit 1
+# ASan's instrumentation adds symbols of its own for each global (odr indicators).
+bad=$(printf '%s\n' "$defined" | grep -v '^$' | grep -v " [TDRB] $ns::" | grep -v ' __odr_asan')
+if [ -n "$bad" ]; then
+  echo "symbols outside $ns:: or weak in $obj:"
+  printf '%s\n' "$bad"
+  exit 1
+fi
+printf '%s\n' "$defined" | grep -q " T $ns::zoom2()" || { echo "$ns::zoom2 is missing"; exit 1; }
+echo "ok: $(printf '%s\n' "$defined" | wc -l) symbols, all in $ns::"
