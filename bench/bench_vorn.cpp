@@ -302,6 +302,20 @@ void save_frame(SDL_Surface* s, const std::string& name) {
         SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
 }
 
+// A surface whose pixels start on a page, as a real window's do (X11's shared-memory image is
+// page-aligned; SDL_CreateRGBSurface and the dummy driver's display start 16 bytes into a
+// cache line, which costs the wide stores of the filters up to 15 %). Freed by free_aligned.
+SDL_Surface* aligned_surface(int w, int h, int bpp, Uint32 r, Uint32 g, Uint32 b) {
+    const int pitch = w * bpp / 8;
+    void* pixels = std::aligned_alloc(4096, (static_cast<size_t>(pitch) * h + 4095) / 4096 * 4096);
+    return SDL_CreateRGBSurfaceFrom(pixels, w, h, bpp, pitch, r, g, b, 0);
+}
+void free_aligned(SDL_Surface* s) {
+    void* pixels = s->pixels;
+    SDL_FreeSurface(s);
+    std::free(pixels);
+}
+
 // Runs a benchmark with the filters' machine code `code`, then returns to the game's own.
 class UseCode {
   public:
@@ -324,12 +338,16 @@ void BM_filter(benchmark::State& state, void (*filter)(), FilterCode code,
     ensure_world();
     draw_play_frame();
     save_frame(screen, "play_frame");
+    SDL_Surface* display = fscreen;
+    fscreen = aligned_surface(640, 480, 16, 0xF800, 0x07E0, 0x001F);
     for (auto _ : state) {
         filter();
         benchmark::DoNotOptimize(fscreen->pixels);
         benchmark::ClobberMemory();
     }
     save_frame(fscreen, name);
+    free_aligned(fscreen);
+    fscreen = display;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
@@ -342,7 +360,7 @@ void BM_present(benchmark::State& state, FilterCode code, const std::string& nam
     draw_play_frame();
     const int mode = static_cast<int>(state.range(0));
     const int w = mode ? 640 : 320, h = mode ? 480 : 240;
-    SDL_Surface* window = SDL_CreateRGBSurface(0, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* window = aligned_surface(w, h, 32, 0xFF0000, 0xFF00, 0xFF);
     SDL_Surface* display = fscreen;
     if (mode) fscreen = window;
     for (auto _ : state) {
@@ -355,7 +373,7 @@ void BM_present(benchmark::State& state, FilterCode code, const std::string& nam
     }
     save_frame(window, name + "_" + std::to_string(mode));
     fscreen = display;
-    SDL_FreeSurface(window);
+    free_aligned(window);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
 }
 
