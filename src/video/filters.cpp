@@ -11,8 +11,8 @@
 // repeats the edge pixel, or the edge column is rewritten after the row loop. On a 32-bit
 // display the row loops convert as they write (see docs/performance.md for what was measured).
 //
-// This file is compiled once for the processor the game is built for, and on x86-64 a second
-// time for processors with AVX2, each into a namespace of its own (VORN_FILTER_NS); scaling.cpp
+// This file is compiled once for the processor the game is built for, and on x86-64 twice more,
+// for AVX2 and for AVX-512, each into a namespace of its own (VORN_FILTER_NS); scaling.cpp
 // chooses one at start-up. Everything here must stay internal to that namespace: no inline
 // function or template of a shared header may be instantiated out of line, or the linker could
 // hand the AVX2 copy to the baseline code (tests/video/filter_symbols.sh checks the object).
