@@ -6,8 +6,11 @@
 nm=$1 obj=$2 ns=$3
 [ -f "$obj" ] || { echo "no object $obj"; exit 1; }
 defined=$("$nm" -C --defined-only --extern-only "$obj") || exit 1
-# ASan's instrumentation adds symbols of its own for each global (odr indicators).
-bad=$(printf '%s\n' "$defined" | grep -v '^$' | grep -v " [TDRB] $ns::" | grep -v ' __odr_asan')
+# Allowed besides: ASan's symbols for each global (odr indicators), and the pointer to the
+# shared exception-handling routine (DW.ref.__gxx_personality_v0) that instrumented builds
+# emit as weak data, the same in every object and holding no code of the file.
+bad=$(printf '%s\n' "$defined" | grep -v '^$' | grep -v " [TDRB] $ns::" | grep -v ' __odr_asan' |
+  grep -v ' V DW\.ref\.__gxx_personality_v0$')
 if [ -n "$bad" ]; then
   echo "symbols outside $ns:: or weak in $obj:"
   printf '%s\n' "$bad"
