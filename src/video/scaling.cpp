@@ -1,7 +1,7 @@
 // The filters' entry points: each runs the machine code chosen for this processor (see
-// filters.h). On x86-64 the filters are also built for AVX2 and for AVX-512, which hold two and
-// (with their wider shuffles and masks) more times the pixels SSE2 does, the baseline every
-// x86-64 processor has; the 32-bit display writes gain most (docs/performance.md). Every
+// filters.h). On x86-64 the filters are also built for AVX2, whose registers hold twice the
+// pixels of SSE2's (the baseline every x86-64 processor has), and for AVX-512, which adds masks
+// and byte and word shuffles; the 32-bit display writes gain most (docs/performance.md). Every
 // version writes the same pixels.
 #include "video/scaling.h"
 
