@@ -316,16 +316,6 @@ void free_aligned(SDL_Surface* s) {
     std::free(pixels);
 }
 
-// Runs a benchmark with the filters' machine code `code`, then returns to the game's own.
-class UseCode {
-  public:
-    explicit UseCode(FilterCode code) { use_filter_code(code); }
-    ~UseCode() { use_filter_code(saved_); }
-
-  private:
-    FilterCode saved_ = filter_code();
-};
-
 // The name of a filter benchmark for `code`: plain for the code the game runs on this
 // processor, with the code's name appended for the others.
 std::string coded(const std::string& name, FilterCode code) {
@@ -334,7 +324,7 @@ std::string coded(const std::string& name, FilterCode code) {
 
 void BM_filter(benchmark::State& state, void (*filter)(), FilterCode code,
                const std::string& name) {
-    UseCode use(code);
+    const FilterCodeScope use(code);
     ensure_world();
     draw_play_frame();
     save_frame(screen, "play_frame");
@@ -355,7 +345,7 @@ void BM_filter(benchmark::State& state, void (*filter)(), FilterCode code,
 // into a 32-bit surface of the window's size, converted in the same pass. Mode 0 is the plain
 // conversion at 320 x 240, modes 1-5 the fused 2x filters at 640 x 480.
 void BM_present(benchmark::State& state, FilterCode code, const std::string& name) {
-    UseCode use(code);
+    const FilterCodeScope use(code);
     ensure_world();
     draw_play_frame();
     const int mode = static_cast<int>(state.range(0));
@@ -638,7 +628,7 @@ void register_benchmarks() {
     BENCHMARK(BM_memset_frame32)->Unit(kMicrosecond);
     BENCHMARK(BM_store_frame32)->Unit(kMicrosecond);
     std::vector<FilterCode> codes{filter_code()};
-    for (FilterCode c : {FilterCode::avx2, FilterCode::baseline})
+    for (FilterCode c : kFilterCodes)
         if (c != filter_code() && filter_code_runs(c)) codes.push_back(c);
     static const std::pair<const char*, void (*)()> filters[] = {{"BM_zoom2", zoom2},
                                                                  {"BM_Scale2X", Scale2X},

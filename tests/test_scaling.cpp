@@ -499,7 +499,7 @@ TEST(ScalingCodes, TheBestCodeTheProcessorRunsIsChosen) {
         if (filter_code_runs(c)) best = c;
     EXPECT_EQ(filter_code(), best);
     // A code the build lacks or the processor cannot run is refused, and nothing changes.
-    for (FilterCode c : {FilterCode::baseline, FilterCode::avx2, FilterCode::avx512}) {
+    for (FilterCode c : kFilterCodes) {
         if (filter_code_runs(c)) continue;
         EXPECT_FALSE(use_filter_code(c)) << filter_code_name(c);
         EXPECT_EQ(filter_code(), best);

@@ -325,18 +325,7 @@ Uint32 pixel32(SDL_Surface* s, int x, int y) {
 }
 
 // The 32-bit presentation and conversion, for every version of the filters' machine code.
-class VideoPresent : public Video, public testing::WithParamInterface<FilterCode> {
-  protected:
-    void SetUp() override {
-        Video::SetUp();
-        if (!switch_.use(GetParam()))
-            GTEST_SKIP() << "this processor cannot run the " << filter_code_name(GetParam())
-                         << " filters";
-    }
-
-  private:
-    FilterCodeSwitch switch_;
-};
+class VideoPresent : public EveryFilterCodeOf<Video> {};
 class VideoConversion : public EveryFilterCode {};
 
 TEST_P(VideoPresent, ThirtyTwoBitDisplayShowsWhatSdlsConversionShowed) {

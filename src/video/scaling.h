@@ -26,6 +26,7 @@ void convert_frame(SDL_Surface* src, SDL_Surface* dst);
 // built for, and on x86-64 also for processors with AVX2 and with AVX-512 (F, BW, VL). The most
 // demanding one this processor runs is chosen at start-up; every one writes the same pixels.
 enum class FilterCode { baseline, avx2, avx512 };
+constexpr FilterCode kFilterCodes[] = {FilterCode::baseline, FilterCode::avx2, FilterCode::avx512};
 const char* filter_code_name(FilterCode code);
 bool filter_code_built(FilterCode code); // this build has it
 bool filter_code_runs(FilterCode code);  // built, and this processor can run it
@@ -33,3 +34,18 @@ bool filter_code_runs(FilterCode code);  // built, and this processor can run it
 // processor cannot run it.
 bool use_filter_code(FilterCode code);
 FilterCode filter_code();
+
+// Runs the filters with `code` until the end of the scope, then with the code before (for the
+// tests and the benchmarks).
+class FilterCodeScope {
+  public:
+    explicit FilterCodeScope(FilterCode code) : ok_(use_filter_code(code)) {}
+    ~FilterCodeScope() { use_filter_code(saved_); }
+    FilterCodeScope(const FilterCodeScope&) = delete;
+    FilterCodeScope& operator=(const FilterCodeScope&) = delete;
+    bool ok() const { return ok_; } // false: the processor cannot run it, nothing changed
+
+  private:
+    FilterCode saved_ = filter_code(); // (declared first: taken before the switch)
+    bool ok_;
+};

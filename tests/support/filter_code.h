@@ -5,37 +5,34 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 inline std::vector<FilterCode> built_filter_codes() {
     std::vector<FilterCode> codes;
-    for (FilterCode c : {FilterCode::baseline, FilterCode::avx2, FilterCode::avx512})
+    for (FilterCode c : kFilterCodes)
         if (filter_code_built(c)) codes.push_back(c);
     return codes;
 }
 
-// Switches to the parameter's code for one test and back afterwards.
-class FilterCodeSwitch {
-  public:
-    // False when the processor cannot run `code`: the test is then skipped.
-    bool use(FilterCode code) { return use_filter_code(code); }
-    ~FilterCodeSwitch() { use_filter_code(saved_); }
-
-  private:
-    FilterCode saved_ = filter_code();
-};
-
-class EveryFilterCode : public testing::TestWithParam<FilterCode> {
+// A parameterised fixture on top of `Base` whose tests run with the parameter's code, and
+// with the code before once they end.
+template <class Base = testing::Test>
+class EveryFilterCodeOf : public Base, public testing::WithParamInterface<FilterCode> {
   protected:
     void SetUp() override {
-        if (!switch_.use(GetParam()))
+        Base::SetUp();
+        scope_.emplace(GetParam());
+        if (!scope_->ok())
             GTEST_SKIP() << "this processor cannot run the " << filter_code_name(GetParam())
                          << " filters";
     }
 
   private:
-    FilterCodeSwitch switch_;
+    std::optional<FilterCodeScope> scope_;
 };
+using EveryFilterCode = EveryFilterCodeOf<>;
 
 // Instantiates the parameterised suite `suite` for every built code, named after it.
 #define INSTANTIATE_FOR_EVERY_FILTER_CODE(suite)                                                   \

@@ -1,7 +1,7 @@
 #!/bin/sh
-# The filters' AVX2 object may define nothing but its own namespace's symbols, and no weak ones:
-# a weak (inline or template) function defined there could be chosen by the linker for the
-# baseline code too, which would then fail on processors without AVX2.
+# An extra compile of the filters (AVX2, AVX-512) may define nothing but its own namespace's
+# symbols, and no weak ones: a weak (inline or template) function defined there could be chosen
+# by the linker for the baseline code too, which would then fail on processors without it.
 #   filter_symbols.sh <nm> <object> <namespace>
 nm=$1 obj=$2 ns=$3
 [ -f "$obj" ] || { echo "no object $obj"; exit 1; }

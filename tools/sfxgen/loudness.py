@@ -19,7 +19,6 @@ import sys
 RATE = 22050
 
 
-
 def score_timing(score):
     """Seconds of one pattern and the order line's words, read from a song score."""
     s = open(score).read()
