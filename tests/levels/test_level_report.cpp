@@ -354,6 +354,56 @@ TEST(Report, BlockAndCsv) {
     EXPECT_EQ(fields(row), fields(report_csv_header()));
 }
 
+TEST(Report, HumanPaceClock) {
+    // 8 s of looking (240 frames), then a key every 12 frames, or when the player stands again
+    // if pushes take longer; the last step arrives 6 frames after its key. The seconds left are
+    // counted as the clock check counts them (the worst clock phase).
+    const std::string straight = std::string(19, 'R') + "L";
+    const std::string detour = std::string(18, 'R') + std::string(18, 'L') + std::string(5, 'R') +
+                               std::string(5, 'L') + straight;
+    struct Case {
+        std::initializer_list<const char*> rows;
+        std::string route;
+        int frames, left;
+        const char* line;
+    } cases[] = {
+        {{"S##################o"},
+         straight,
+         240 + 12 * 19 + 6,
+         3,
+         "human   3 s of 20 s left (15%) at 2.5 steps a second after 8 s of looking\n"},
+        // Three pushes: the first move takes 6 + 15 frames, so the second key waits for it.
+        {{"S>>>oo#"}, "RRR", 240 + 21 + 12 + 6, 9, "human   9 s of 20 s left (45%)"},
+        {{"S##################o"},
+         detour,
+         240 + 12 * 65 + 6,
+         -16,
+         "human   time up: 16 s short of the 20 s clock"},
+    };
+    for (const Case& c : cases) {
+        const Level lv = board(c.rows, c.route.c_str());
+        const HumanClock h = human_clock(lv, c.route);
+        EXPECT_TRUE(h.won) << c.route;
+        EXPECT_EQ(h.frames, c.frames) << c.route;
+        EXPECT_EQ(h.left, c.left) << c.route;
+        ReportOptions opt;
+        opt.walkers = 10;
+        const Report r = make_report(lv, {lv}, opt);
+        EXPECT_NE(report_block(r).find(c.line), std::string::npos) << report_block(r);
+        // At frame pace a step takes six frames and a push five, within the clock check's
+        // budget of six for each.
+        const RecordCheck rc = check_recorded(lv);
+        const int frame_pace = plan_presses(lv, c.route, false, false).end_frame;
+        EXPECT_EQ(frame_pace, 6 * rc.moves + 5 * rc.pushes) << c.route;
+        EXPECT_LE(frame_pace, rc.clock.budget_frames) << c.route;
+    }
+    // A route that does not win has no figure.
+    const Level lv = board({"S#o"}, "R");
+    EXPECT_FALSE(human_clock(lv, "R").won);
+    EXPECT_NE(report_block(make_report(lv, {lv}, ReportOptions())).find("human   -\n"),
+              std::string::npos);
+}
+
 TEST(Report, WithoutARecordedRouteTheSolversRouteIsUsed) {
     Level lv = board({"oSoo#"});
     Report r = make_report(lv, {lv}, ReportOptions());

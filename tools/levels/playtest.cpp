@@ -65,31 +65,6 @@ std::string slot_member(const Slot& slot) {
     return name;
 }
 
-PressPlan plan_presses(const Level& lv, const std::string& route, bool human) {
-    PressPlan plan;
-    Play play(lv);
-    // No move with its pushes takes longer than a push over every cell, four times.
-    const int longest_wait = HUMAN_LOOK_FRAMES + 4 * CELLS * (rules::TRAVEL_FRAMES + 1);
-    auto wait_until = [&](int frame) {
-        for (int n = 0; play.outcome == RUNNING && n < longest_wait; ++n) {
-            if (play.standing() && play.frames >= frame) return;
-            play.frame(NONE);
-        }
-    };
-    for (size_t i = 0; i < route.size() && play.outcome == RUNNING; ++i) {
-        int earliest = 0;
-        if (human) earliest = i == 0 ? HUMAN_LOOK_FRAMES : plan.frames.back() + HUMAN_STEP_FRAMES;
-        wait_until(earliest);
-        if (play.outcome != RUNNING || !play.standing()) break;
-        plan.frames.push_back(play.frames);
-        play.frame(char_dir(route[i]));
-    }
-    wait_until(0);
-    plan.end_frame = play.frames;
-    plan.model_outcome = play.outcome;
-    return plan;
-}
-
 RunScript run_script(const Slot& slot, const std::string& route, const PressPlan& plan,
                      const std::string& capture_file) {
     RunScript run;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "level.h"
+#include "levelinfo.h"
 
 #include <string>
 #include <vector>
@@ -19,18 +20,6 @@ struct Slot {
 Slot slot_of_name(const std::string& name);
 // The member of the maps archive the game loads for a slot ("vorn-017.vlf", "lev005.vlf").
 std::string slot_member(const Slot& slot);
-
-// Key presses of a route, timed by the frame model: each key in the first frame the player
-// stands again; at the human pace the first after 8 s of looking at the board, then one every
-// 0.4 s, or at the next stand if that comes later.
-constexpr int HUMAN_LOOK_FRAMES = 240; // 8 s at 30 frames a second
-constexpr int HUMAN_STEP_FRAMES = 12;  // 0.4 s
-struct PressPlan {
-    std::vector<int> frames; // frame of play (0 = the first) of each key pressed
-    int end_frame = 0;       // frame of play in which the model's attempt ends or stands still
-    int model_outcome = 0;   // how the model's attempt ended (RUNNING when the route ran out)
-};
-PressPlan plan_presses(const Level& lv, const std::string& route, bool human);
 
 // The whole script of one run: from the splash screen through the title menu (and the password
 // screen: HWIP for the classic set, then the level's password from level 2 on) to the level's

@@ -357,6 +357,7 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
     r.route_seconds = std::chrono::duration<double>(t3 - t2).count();
     r.walker_seconds = std::chrono::duration<double>(t4 - t3).count();
     r.record = check_recorded(lv);
+    if (r.record.moves > 0) r.human = human_clock(lv, lv.solution);
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return r;
 }
@@ -407,6 +408,15 @@ std::string report_block(const Report& r) {
              r.record.clock.limit, r.record.clock.fraction * 100);
     else
         line("  clock   - (%s)\n", r.record.summary.c_str());
+    if (r.human.won && r.human.left >= 0)
+        line("  human   %d s of %d s left (%.0f%%) at 2.5 steps a second after 8 s of looking\n",
+             r.human.left, r.human.limit, r.human.fraction() * 100);
+    else if (r.human.won)
+        line("  human   time up: %d s short of the %d s clock at 2.5 steps a second after 8 s of "
+             "looking\n",
+             -r.human.left, r.human.limit);
+    else
+        line("  human   -\n");
     line("  idea    %s\n", lv.idea.empty() ? "-" : lv.idea.c_str());
     return o;
 }
@@ -414,7 +424,8 @@ std::string report_block(const Report& r) {
 std::string report_csv_header() {
     return "level,title,routes,routes_at_cap,routes_limited,moves,forced,forced_pct,undecided,"
            "traps,fails_earliest,fails_latest,fails_latest_bound,slab_pct,tiles,twin,twin_pct,"
-           "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,idea\n";
+           "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,human_left_s,"
+           "human_pct,idea\n";
 }
 
 std::string report_csv_row(const Report& r) {
@@ -433,6 +444,11 @@ std::string report_csv_row(const Report& r) {
                       r.record.clock.limit, r.record.clock.fraction * 100);
     else
         std::snprintf(buf, sizeof buf, ",%d,,", r.level.time_limit());
+    out += buf;
+    if (r.human.won)
+        std::snprintf(buf, sizeof buf, "%d,%.1f,", r.human.left, r.human.fraction() * 100);
+    else
+        std::snprintf(buf, sizeof buf, ",,");
     return out + buf + csv_field(r.level.idea) + "\n";
 }
 

@@ -2,7 +2,7 @@
 // how many winning routes it has, how often the player has exactly one good move, the wrong
 // turns that lead into dead ends and how late they fail, how much of it is solid slab, which
 // other level has the most similar outline, how often a random walker wins, and the clock the
-// recorded route leaves.
+// recorded route leaves, played frame-perfect and at a person's pace.
 #pragma once
 
 #include "level.h"
@@ -101,6 +101,7 @@ struct Report {
     Twin twin;
     Walker walker;
     RecordCheck record; // the recorded route and the clock it leaves
+    HumanClock human;   // the clock the recorded route leaves at a person's pace
     double seconds = 0; // time taken
     double route_seconds = 0, choice_seconds = 0, walker_seconds = 0;
 };
