@@ -35,8 +35,7 @@ struct RouteCount {
 };
 RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds);
 // The same on a model that may already know which states are won or lost.
-RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t max_states,
-                        double seconds);
+RouteCount count_routes(StepModel& m, uint64_t cap, uint64_t max_states, double seconds);
 
 // The moves along the recorded route: at how many of them exactly one move keeps the level
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
