@@ -310,6 +310,29 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
         for (size_t at = 0; at + block <= stop; at += block)
             EXPECT_GT(db(level(r.pcm, at, at + block).rms), -40.0)
                 << "silent near " << at / 44100 << " s";
+        // never a hole in the music: no run of exact digital silence (a one-shot note that
+        // died under a "held" bass) longer than 100 ms before the end
+        size_t zero_run = 0, longest_zero = 0, longest_at = 0;
+        for (size_t at = 0; at + 1 < stop; at += 2) {
+            zero_run = r.pcm[at] == 0 && r.pcm[at + 1] == 0 ? zero_run + 1 : 0;
+            if (zero_run > longest_zero) longest_zero = zero_run, longest_at = at / 2;
+        }
+        EXPECT_LT(longest_zero, 22050u / 10)
+            << longest_zero / 22.05 << " ms of digital silence ending at " << longest_at / 22050.0
+            << " s";
+        // a balanced stage: left and right within 1.5 dB over the pass, and the first
+        // downbeat (the kick and the bass) in the middle, not at one side
+        auto side_rms = [&](size_t from, size_t to, int side) {
+            double sum = 0;
+            size_t n = 0;
+            for (size_t at = from * 2 + side; at < std::min(to * 2, r.pcm.size()); at += 2)
+                sum += (double)r.pcm[at] * r.pcm[at], n++;
+            return 10 * std::log10(sum / std::max<size_t>(n, 1) + 1e-9);
+        };
+        EXPECT_NEAR(side_rms(0, stop / 2, 0), side_rms(0, stop / 2, 1), 1.5)
+            << "left against right over the whole pass";
+        EXPECT_NEAR(side_rms(0, 22050 / 10, 0), side_rms(0, 22050 / 10, 1), 3.0)
+            << "left against right on the first downbeat";
         // the tune breathes: a breakdown well under its fullest part (the intro, one short
         // fanfare, swells from soft to full)
         double inside = range_inside(r.pcm, (size_t)(r.ended_at * 22050) * 2);

@@ -80,6 +80,46 @@ TEST(Songs, AShortFadingSectionStillEndsWithItsPatternBreak) {
     EXPECT_EQ(end.cell[22][DRUMS].effect, 0xA) << "the drums fade between their notes";
 }
 
+TEST(Songs, PansAndTempoSoundFromTheFirstRow) {
+    // Every channel but the lead plays on row 0: each of them takes its panning on row 0,
+    // so that the first kick does not play from the player's default side; the tempo takes
+    // the lead's row-0 cell (where it would let go of a note held over the loop), and the lead's
+    // panning comes no later than its first note on row 2.
+    modfile::Module m = compile(score("1", "bpm 140\npan 80 80 40 C0\n"
+                                           "section A\n  chords C\n  drums beat\n  bass root\n"
+                                           "  play arp\n  lead r:2 C5:14\norder A\n"));
+    const modfile::Pattern& p = m.patterns[m.order[0]];
+    const int pan[4] = {0x80, 0x80, 0x40, 0xC0};
+    for (int ch : {DRUMS, BASS, CHORDS}) {
+        SCOPED_TRACE(ch);
+        EXPECT_GE(p.cell[0][ch].note, 0);
+        EXPECT_EQ(p.cell[0][ch].effect, 8);
+        EXPECT_EQ(p.cell[0][ch].param, pan[ch]);
+    }
+    EXPECT_EQ(p.cell[0][LEAD].effect, 0xF);
+    EXPECT_EQ(p.cell[0][LEAD].param, 140);
+    int lead_pan = -1;
+    for (int r = 0; r < 16 && lead_pan < 0; r++)
+        if (p.cell[r][LEAD].effect == 8) lead_pan = r;
+    ASSERT_GE(lead_pan, 0) << "the lead has no panning";
+    EXPECT_LE(lead_pan, 2) << "the lead's first note sounds before its panning";
+    EXPECT_EQ(p.cell[lead_pan][LEAD].param, 0xC0);
+    EXPECT_EQ(p.cell[1][CHORDS].effect, 0) << "the arpeggio goes on after the panning";
+    EXPECT_NE(p.cell[1][CHORDS].param, 0);
+
+    // all four channels on row 0 leave no room for the tempo: the score is refused
+    try {
+        compile(score("1", "bpm 140\npan 80 80 40 C0\n"
+                           "section A\n  chords C\n  drums beat\n  bass root\n"
+                           "  play arp\n  lead C5:16\norder A\n"));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no free effect column for the tempo"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(Songs, ScoresWithMistakesAreRefusedWithTheirLine) {
     const std::string ok = "section A\n  chords C\n  drums beat\n  bass root\n  play arp\n";
     struct Case {

@@ -4,10 +4,14 @@
 //   sfxrender [-loops N] [-seconds S] OUT_DIR FILE...
 //
 // Each FILE (.mod or .wav) becomes OUT_DIR/<name>.wav, 22050 Hz 16-bit stereo: modules at the
-// game's music volume (100 of 128), effects at its effect volume (80 of 128). Modules play with
-// loops N (default 1: once) and are cut at S seconds (default 180). A line per file tells when
-// the music or effect ended and the peak and RMS level.
+// game's music volume (100 of 128), effects at its effect volume (80 of 128). A module plays N
+// passes (default 1: once, until the mixer reports it over); for N >= 2 it plays as the game
+// plays level music (looping) and the render is cut after N passes of the length its patterns
+// give, since SDL_mixer's loops count plays one pass more than asked from 2 on. S seconds
+// (default 180) cut the render in any case. A line per file tells when the music or effect
+// ended and the peak and RMS level.
 #include "mixcapture.h"
+#include "modfile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -56,7 +60,16 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            r = mixcapture::render_music(m, loops, seconds);
+            if (loops <= 1) {
+                r = mixcapture::render_music(m, 1, seconds);
+            } else {
+                modfile::Module mod =
+                    modfile::read((const unsigned char*)bytes.data(), bytes.size());
+                double pass = modfile::play_time(mod).seconds;
+                r = mixcapture::render_music(m, -1, std::min(seconds, loops * pass));
+                r.ended_at = loops * pass;
+                r.pcm.resize(std::min(r.pcm.size(), (size_t)std::lround(loops * pass * 22050) * 2));
+            }
             Mix_FreeMusic(m);
             SDL_FreeRW(rw);
         } else {

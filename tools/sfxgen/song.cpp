@@ -540,6 +540,56 @@ struct Builder {
         return p;
     }
 
+    // The song's pace and stereo stage, written into its first pattern. A channel's panning
+    // must come no later than its first note, or that note plays from the player's default
+    // position (hard left or right): a channel that plays on row 0 takes its 8xx on row 0,
+    // and the tempo goes into a row-0 cell left free; a channel that starts later takes its
+    // panning on the first free row up to its first note. An arpeggio gives its row up to the
+    // panning (it goes on from the next row: the chord sounds as one note for a row).
+    void set_the_stage(modfile::Pattern& p, const Section& s) {
+        const int rows = song.rows();
+        auto first_note = [&](int ch) {
+            for (int r = 0; r < rows; r++)
+                if (p.cell[r][ch].note >= 0) return r;
+            return rows - 1;
+        };
+        auto place_pan = [&](int ch) {
+            int last = first_note(ch);
+            for (int pass = 0; pass < 2; pass++)
+                for (int r = 0; r <= last; r++) {
+                    modfile::Cell& c = p.cell[r][ch];
+                    if (c.has_effect() && (pass == 0 || c.effect != 0)) continue;
+                    c.effect = 8;
+                    c.param = song.pan[ch];
+                    return;
+                }
+            s.where.fail("no free effect column for the panning of channel " +
+                         std::to_string(ch + 1) + " before its first note (row " +
+                         std::to_string(last) + "): give that note the voice's own volume");
+        };
+        for (int ch = 0; ch < modfile::CHANNELS; ch++)
+            if (song.pan[ch] >= 0 && p.cell[0][ch].note >= 0) place_pan(ch);
+        // the tempo takes a free cell, else one where a released note slides down (the slide
+        // goes on from the next row)
+        auto pace = [&](int param) {
+            for (int pass = 0; pass < 2; pass++)
+                for (int ch = 0; ch < modfile::CHANNELS; ch++) {
+                    modfile::Cell& c = p.cell[0][ch];
+                    if (c.has_effect() && (pass == 0 || c.effect != 0xA || c.note >= 0)) continue;
+                    c.effect = 0xF;
+                    c.param = param;
+                    return;
+                }
+            s.where.fail("row 0 of section " + s.name +
+                         " has no free effect column for the tempo: let one channel start "
+                         "after row 0");
+        };
+        if (song.speed != 6) pace(song.speed);
+        if (song.bpm != 125) pace(song.bpm);
+        for (int ch = 0; ch < modfile::CHANNELS; ch++)
+            if (song.pan[ch] >= 0 && p.cell[0][ch].note < 0) place_pan(ch);
+    }
+
     // A song-wide command (tempo, break) goes into the first channel with a free effect.
     void command(modfile::Pattern& p, const Section& s, int row, int effect, int param) {
         for (int ch = 0; ch < modfile::CHANNELS; ch++) {
@@ -572,27 +622,7 @@ modfile::Module compile_song(const std::string& path,
                                [&](const Section& s) { return s.name == name; });
         if (it == song.sections.end()) song.order_line.fail("no section " + name);
         modfile::Pattern p = b.compose(*it);
-        if (b.mod.patterns.empty()) { // the first pattern sets the pace
-            if (song.speed != 6) b.command(p, *it, 0, 0xF, song.speed);
-            if (song.bpm != 125) b.command(p, *it, 0, 0xF, song.bpm);
-            for (int c = 0; c < modfile::CHANNELS; c++) {
-                if (song.pan[c] < 0) continue;
-                // a free effect column, else one that only continues an arpeggio
-                int r = 0;
-                while (r < song.rows() && p.cell[r][c].has_effect())
-                    r++;
-                if (r == song.rows())
-                    for (r = 0;
-                         r < song.rows() && (p.cell[r][c].effect != 0 || p.cell[r][c].note >= 0);
-                         r++) {
-                    }
-                if (r == song.rows())
-                    it->where.fail("no free row for the panning of channel " +
-                                   std::to_string(c + 1));
-                p.cell[r][c].effect = 8;
-                p.cell[r][c].param = song.pan[c];
-            }
-        }
+        if (b.mod.patterns.empty()) b.set_the_stage(p, *it); // the first pattern sets the pace
         pattern_of[name] = (int)b.mod.patterns.size();
         b.mod.order.push_back((int)b.mod.patterns.size());
         b.mod.patterns.push_back(p);
