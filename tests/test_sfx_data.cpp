@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -345,24 +346,78 @@ TEST_F(SfxData, ModulesRenderedThroughTheMixerHaveTheRightLengthAndLevel) {
     EXPECT_LE(loudest - quietest, 1.5) << "loudness from " << quietest << " to " << loudest;
 }
 
-// The classic pair are told apart by their sound: no sample of one is in the other, and each
-// has its own drums.
-TEST_F(SfxData, TheTwoClassicTunesShareNoInstrument) {
-    std::set<std::string> first;
-    for (const char* name : {"vorn-clsx1.mod", "vorn-clsx2.mod"}) {
-        SCOPED_TRACE(name);
-        Bytes b = member(name);
-        modfile::Module m = modfile::read(b.data(), b.size());
-        std::set<std::string> names;
-        for (const modfile::Sample& s : m.samples)
-            if (!s.data.empty()) names.insert(s.name);
-        EXPECT_GE(names.size(), 6u) << "kick, snare, hat, bass, chords and lead";
-        if (first.empty()) {
-            first = names;
-            continue;
+// Samples by name and the distinct one-bar drum patterns of a module: which row of the first
+// channel has a hit of the bar's first, second, ... instrument (the rhythm, whatever the kit).
+struct Makeup {
+    std::set<std::string> samples;
+    std::set<std::vector<int>> drum_bars;
+};
+
+Makeup makeup(const modfile::Module& m) {
+    Makeup k;
+    for (const modfile::Sample& s : m.samples)
+        if (!s.data.empty()) k.samples.insert(s.name);
+    std::set<int> played(m.order.begin(), m.order.end());
+    for (int pi : played) {
+        const modfile::Pattern& p = m.patterns.at(pi);
+        int rows = modfile::ROWS;
+        for (int r = 0; r < modfile::ROWS && rows == modfile::ROWS; r++)
+            for (const modfile::Cell& c : p.cell[r])
+                if (c.effect == 0xD) rows = r + 1;
+        for (int b = 0; b + 16 <= rows; b += 16) {
+            std::vector<int> bar, order;
+            bool any = false;
+            for (int r = b; r < b + 16; r++) {
+                const modfile::Cell& c = p.cell[r][0];
+                if (c.note < 0) {
+                    bar.push_back(-1);
+                    continue;
+                }
+                auto at = std::find(order.begin(), order.end(), c.sample);
+                if (at == order.end()) at = order.insert(order.end(), c.sample);
+                bar.push_back((int)(at - order.begin()));
+                any = true;
+            }
+            if (any) k.drum_bars.insert(bar);
         }
-        for (const std::string& n : names)
-            EXPECT_EQ(first.count(n), 0u) << n << " is in both classic tunes";
+    }
+    return k;
+}
+
+// Tunes told apart by their sound: no two tunes play the same drum bar (each its own grooves,
+// its own breakdown), and the classic pair, and the two tunes that once shared nearly every
+// instrument, share no sample.
+TEST_F(SfxData, TunesAreToldApartByTheirDrumsAndSamples) {
+    std::vector<Makeup> all;
+    for (const char* name : MODULES) {
+        Bytes b = member(name);
+        all.push_back(makeup(modfile::read(b.data(), b.size())));
+        EXPECT_GE(all.back().drum_bars.size(), 3u) << name;
+    }
+    const size_t n = std::size(MODULES);
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) {
+            int shared_bars = 0;
+            for (const auto& bar : all[i].drum_bars)
+                shared_bars += (int)all[j].drum_bars.count(bar);
+            EXPECT_EQ(shared_bars, 0)
+                << "drum bars in both " << MODULES[i] << " and " << MODULES[j];
+        }
+    const std::pair<const char*, const char*> apart[] = {{"vorn-clsx1.mod", "vorn-clsx2.mod"},
+                                                         {"game5.mod", "game8.mod"}};
+    for (const auto& pair : apart) {
+        SCOPED_TRACE(std::string(pair.first) + " / " + pair.second);
+        const Makeup* x = nullptr;
+        const Makeup* y = nullptr;
+        for (size_t i = 0; i < n; i++) {
+            if (!strcmp(MODULES[i], pair.first)) x = &all[i];
+            if (!strcmp(MODULES[i], pair.second)) y = &all[i];
+        }
+        ASSERT_TRUE(x && y);
+        EXPECT_GE(x->samples.size(), 6u) << "kick, snare, hat, bass, chords and lead";
+        EXPECT_GE(y->samples.size(), 6u) << "kick, snare, hat, bass, chords and lead";
+        for (const std::string& name : x->samples)
+            EXPECT_EQ(y->samples.count(name), 0u) << name << " is in both tunes";
     }
 }
 
@@ -383,6 +438,42 @@ TEST_F(SfxData, LevelMusicLoopsForever) {
     EXPECT_GT(db(level(r.pcm, after, after + 4 * 22050 * 2).rms), -35.0);
     Mix_FreeMusic(mus);
     SDL_FreeRW(rw);
+}
+
+// sfxrender -loops N renders N passes of a module, the length its patterns give (the mixer's
+// own loop count plays one pass more than asked from 2 on), and the last pass sounds.
+TEST(SfxRender, LoopsRendersThatManyPasses) {
+    testsupport::TempDir dir;
+    Bytes b;
+    {
+        testsupport::ChangeDir in_game(VORN_GAME_DIR);
+        openArchives();
+        b = member("intro.mod");
+        closeArchives();
+    }
+    ASSERT_FALSE(b.empty());
+    testsupport::write_bytes(dir.file("intro.mod"), b);
+    double pass = modfile::play_time(modfile::read(b.data(), b.size())).seconds;
+    for (int loops : {1, 2, 3}) {
+        SCOPED_TRACE(loops);
+        std::string cmd = "SDL_AUDIODRIVER=dummy " VORN_BINARY_DIR "/bin/sfxrender -loops " +
+                          std::to_string(loops) + " " + dir.path() + " " + dir.file("intro.mod") +
+                          " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Bytes wav = testsupport::read_bytes(dir.file("intro.wav"));
+        ASSERT_GT(wav.size(), 44u);
+        std::vector<int16_t> pcm((wav.size() - 44) / 2);
+        memcpy(pcm.data(), wav.data() + 44, pcm.size() * 2);
+        double seconds = pcm.size() / 2 / 22050.0;
+        if (loops == 1) { // played once until the mixer reports the end, plus a silent tail
+            EXPECT_GE(seconds, pass);
+            EXPECT_LE(seconds, pass + 2.0) << "more than one pass";
+        } else {
+            EXPECT_NEAR(seconds, loops * pass, 0.05);
+        }
+        size_t last = (size_t)((loops - 1) * pass * 22050) * 2;
+        EXPECT_GT(db(level(pcm, last, last + 4 * 22050 * 2).rms), -40.0) << "the last pass";
+    }
 }
 
 } // namespace

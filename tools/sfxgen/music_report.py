@@ -2,7 +2,8 @@
 """Music report: per tune its integrated loudness, peak and the range of its loudness inside.
 
     tools/sfxgen/music_report.py [BUILD_DIR]        # default: build
-    tools/sfxgen/music_report.py --wav DIR          # WAVs already rendered (sfxrender -loops 2)
+    tools/sfxgen/music_report.py --wav DIR          # WAVs already rendered (sfxrender -loops 2),
+                                                    # with their modules beside them
 
 Renders every module of BUILD_DIR/gen/sfx twice over (two passes) through the mixer with BUILD_DIR/bin/sfxrender
 (as the game plays it), then prints per tune:
@@ -20,7 +21,17 @@ Renders every module of BUILD_DIR/gen/sfx twice over (two passes) through the mi
               the largest step anywhere else in the pass (a note's onset): a click at the seam
               would stand out as a step larger than every onset of the tune
 
-and below the table the spread of the integrated loudness across the tunes.
+and below the table the spread of the integrated loudness across the tunes; then, for every pair
+of tunes, how far apart they are:
+
+  shared      the samples (instruments) both modules carry, by name
+  drums       the drum bars both play: the share of the distinct one-bar drum patterns
+              (channel 1, 16 rows; which row has a hit of the bar's first, second, ... drum, so
+              that one groove on another kit still counts as the same) of the tune with fewer of
+              them that the other tune plays too
+  bands       the band-energy distance: the level of the pass in eight octave bands
+              (63 Hz - 8 kHz) relative to its whole level, the root-mean-square difference
+              between the two tunes in dB (0: the same spectral silhouette)
 """
 import array
 import glob
@@ -101,9 +112,82 @@ def report(wavs):
               f"(spread {max(values) - min(values):.1f} dB)")
 
 
+BANDS = [63 * 2 ** k for k in range(8)]
+
+
+def mod_info(path):
+    """Sample names and the set of one-bar drum patterns of a ProTracker module."""
+    d = open(path, 'rb').read()
+    names = {}
+    for i in range(31):
+        o = 20 + 30 * i
+        length = int.from_bytes(d[o + 22:o + 24], 'big')
+        if length:
+            names[i + 1] = d[o:o + 22].split(b'\0')[0].decode('latin-1').strip()
+    n = d[950]
+    order = list(d[952:952 + n])
+    bars = set()
+    for pat in sorted(set(order)):
+        base = 1084 + pat * 1024
+        rows = []
+        for r in range(64):
+            c = d[base + r * 16:base + r * 16 + 4]
+            smp = (c[0] & 0xF0) | (c[2] >> 4)
+            period = ((c[0] & 0x0F) << 8) | c[1]
+            rows.append(names.get(smp, '?') if period else '')
+            if (c[2] & 0x0F) == 0xD:
+                break
+        for b in range(0, len(rows) - 15, 16):
+            # the rhythm, not the names: each instrument by its order of entry in the bar
+            first = {}
+            bar = tuple(first.setdefault(x, len(first)) if x else -1 for x in rows[b:b + 16])
+            if any(x >= 0 for x in bar):
+                bars.add(bar)
+    return set(names.values()), bars
+
+
+def band_levels(path, seconds):
+    """dB of each octave band relative to the whole, over the first `seconds`."""
+    def rms(*effect):
+        out = subprocess.run(['sox', path, '-n', 'trim', '0', str(seconds), 'remix', '1,2'] +
+                             list(effect) + ['stats'], capture_output=True, text=True).stderr
+        for line in out.splitlines():
+            if line.startswith('RMS lev dB'):
+                return float(line.split()[3])
+        return -120.0
+    whole = rms()
+    return [rms('sinc', f'{f / 2 ** 0.5:.0f}-{f * 2 ** 0.5:.0f}') - whole for f in BANDS]
+
+
+def distinctness(wavs):
+    info = {}
+    for path in wavs:
+        name = os.path.splitext(os.path.basename(path))[0]
+        mod = os.path.join(os.path.dirname(path), name + '.mod')
+        if not os.path.exists(mod):
+            continue
+        samples_, bars = mod_info(mod)
+        info[name] = (samples_, bars, band_levels(path, pass_seconds(name)))
+    print()
+    print(f"{'pair':26s} {'shared samples':>14s} {'drum bars':>9s} {'bands dB':>8s}  shared")
+    names = sorted(info)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            sa, ba, la = info[a]
+            sb, bb, lb = info[b]
+            shared = sorted(sa & sb)
+            small = min(len(ba), len(bb))
+            drums = len(ba & bb) / small if small else 0
+            dist = (sum((x - y) ** 2 for x, y in zip(la, lb)) / len(BANDS)) ** 0.5
+            print(f"{a + ' / ' + b:26s} {len(shared):6d} of {min(len(sa), len(sb)):2d}   "
+                  f"{100 * drums:7.0f}% {dist:8.1f}  {' '.join(shared)}")
+
+
 def main(argv):
     if len(argv) > 2 and argv[1] == '--wav':
-        report(sorted(glob.glob(os.path.join(argv[2], '*.wav'))))
+        wavs = sorted(glob.glob(os.path.join(argv[2], '*.wav')))
+        report(wavs)
+        distinctness(wavs)
         return
     build = argv[1] if len(argv) > 1 else 'build'
     mods = sorted(glob.glob(os.path.join(build, 'gen', 'sfx', '*.mod')))
@@ -113,7 +197,11 @@ def main(argv):
         subprocess.run([os.path.join(build, 'bin', 'sfxrender'), '-loops', '2', tmp] + mods,
                        check=True, stdout=subprocess.DEVNULL,
                        env=dict(os.environ, SDL_AUDIODRIVER='dummy'))
-        report([os.path.join(tmp, os.path.basename(m)[:-4] + '.wav') for m in mods])
+        wavs = [os.path.join(tmp, os.path.basename(m)[:-4] + '.wav') for m in mods]
+        report(wavs)
+        for m in mods:
+            os.symlink(os.path.abspath(m), os.path.join(tmp, os.path.basename(m)))
+        distinctness(wavs)
 
 
 if __name__ == '__main__':
