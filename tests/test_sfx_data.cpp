@@ -6,6 +6,7 @@
 #include "resources/winzda.h"
 #include "test_support.h"
 
+#include "../tools/sfxgen/kloudness.h"
 #include "../tools/sfxgen/mixcapture.h"
 #include "../tools/sfxgen/modfile.h"
 
@@ -112,10 +113,12 @@ TEST_F(SfxData, EveryMemberDecodesThroughTheMixerFromMemory) {
     }
 }
 
-// The effect files themselves: 16-bit mono at 22050 Hz, peak about -3 dBFS (the step much
-// quieter), silent at both ends, and the step and the click shorter than 0.1 s.
+// The effect files themselves: 16-bit mono at 22050 Hz, silent at both ends, the step and the
+// click shorter than 0.1 s, and matched by ear-weighted loudness (not by peak: a long soft
+// swell and a short loud blip of one peak differ by many dB to the ear), never over -1 dBFS,
+// the step well under the rest.
 TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
-    double walk_peak = 0, quietest_other = 1;
+    double walk = 0, loudest = -200, quietest = 0;
     for (const char* name : EFFECTS) {
         SCOPED_TRACE(name);
         Bytes b = member(name);
@@ -141,21 +144,27 @@ TEST_F(SfxData, EffectsAreShortSoftEdgedAndLevelled) {
             EXPECT_LT(seconds, 0.1);
         }
         Level all = level(pcm);
+        std::vector<double> unit(pcm.begin(), pcm.end());
+        for (double& v : unit)
+            v /= 32768;
+        double loud = kloudness::momentary_max(unit, 22050);
         // no click: the first and last samples are at rest, the first 2 ms rise gently
         EXPECT_LT(std::abs(pcm.front()), 100);
         EXPECT_LT(std::abs(pcm.back()), 100);
         EXPECT_LT(level(pcm, 0, 22).peak, all.peak * 0.5);
         // a soft attack: nothing reaches half the peak in the first 3 ms
         EXPECT_LT(level(pcm, 0, 66).peak, all.peak * 0.5);
+        EXPECT_LE(db(all.peak), -0.9);
         if (s == "walk.wav") {
-            walk_peak = all.peak;
+            walk = loud;
         } else {
-            EXPECT_NEAR(db(all.peak), -3.0, 1.5);
-            quietest_other = std::min(quietest_other, all.peak);
+            loudest = std::max(loudest, loud);
+            quietest = std::min(quietest, loud);
         }
     }
-    EXPECT_LT(db(walk_peak), db(quietest_other) - 6)
-        << "the step must sit well under the other effects";
+    EXPECT_LE(loudest - quietest, 1.5)
+        << "effects from " << quietest << " to " << loudest << " LUFS";
+    EXPECT_LT(walk, quietest - 6) << "the step must sit well under the other effects";
 }
 
 // Each effect played through the mixer at the game's effect volume (80 of 128): audible, not
@@ -175,7 +184,7 @@ TEST_F(SfxData, EffectsRenderAudiblyWithoutClipping) {
         Level l = level(r.pcm);
         EXPECT_EQ(l.full_scale, 0);
         EXPECT_LT(db(l.peak), -1.0);
-        EXPECT_GT(db(l.peak), std::string(name) == "walk.wav" ? -24 : -12);
+        EXPECT_GT(db(l.peak), std::string(name) == "walk.wav" ? -24 : -16);
     }
 }
 
@@ -418,6 +427,62 @@ TEST_F(SfxData, TunesAreToldApartByTheirDrumsAndSamples) {
         EXPECT_GE(y->samples.size(), 6u) << "kick, snare, hat, bass, chords and lead";
         for (const std::string& name : x->samples)
             EXPECT_EQ(y->samples.count(name), 0u) << name << " is in both tunes";
+    }
+}
+
+// Levels in 50 ms windows of a stereo render's 110-190 Hz band (the thump of the step), in dB
+// of full scale: the mean of the two sides through two band-pass sections.
+std::vector<double> step_band_levels(const std::vector<int16_t>& pcm, size_t frames) {
+    const double PI = 3.14159265358979323846, f0 = 145, q = 145.0 / 80, w = 2 * PI * f0 / 22050,
+                 al = std::sin(w) / (2 * q), a0 = 1 + al;
+    kloudness::Biquad bp[2];
+    for (auto& b : bp)
+        b = {al / a0, 0, -al / a0, -2 * std::cos(w) / a0, (1 - al) / a0};
+    const size_t win = 22050 / 20;
+    std::vector<double> out;
+    double sum = 0;
+    for (size_t i = 0; i < frames && 2 * i + 1 < pcm.size(); i++) {
+        double y = bp[1].run(bp[0].run((pcm[2 * i] + pcm[2 * i + 1]) / 2.0 / 32768));
+        sum += y * y;
+        if ((i + 1) % win == 0) out.push_back(10 * std::log10(sum / win + 1e-20)), sum = 0;
+    }
+    return out;
+}
+
+// The step is heard over the music: in its own band (110-190 Hz) it stands at least 3 dB over
+// the music, as the game plays both, in nine of ten 50 ms windows of every level tune.
+TEST_F(SfxData, TheStepIsHeardOverTheMusicInItsBand) {
+    ASSERT_TRUE(audio_);
+    Bytes w = member("walk.wav");
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(w.data(), (int)w.size()), 1);
+    ASSERT_NE(c, nullptr);
+    mixcapture::Result step = mixcapture::render_chunk(c);
+    Mix_FreeChunk(c);
+    std::vector<double> levels = step_band_levels(step.pcm, step.pcm.size() / 2);
+    ASSERT_FALSE(levels.empty());
+    const double thump = *std::max_element(levels.begin(), levels.end());
+    for (const char* name : MODULES) {
+        if (!strcmp(name, "intro.mod")) continue; // the splash: no one walks
+        SCOPED_TRACE(name);
+        Bytes b = member(name);
+        SDL_RWops* rw = SDL_RWFromConstMem(b.data(), (int)b.size());
+        Mix_Music* mus = Mix_LoadMUS_RW(rw);
+        ASSERT_NE(mus, nullptr);
+        mixcapture::Result r = mixcapture::render_music(mus, 1, 200);
+        Mix_FreeMusic(mus);
+        SDL_FreeRW(rw);
+        std::vector<double> m =
+            step_band_levels(r.pcm, (size_t)(std::max(r.ended_at, 0.0) * 22050));
+        ASSERT_FALSE(m.empty());
+        size_t masked = 0;
+        for (double v : m)
+            masked += thump - v < 3;
+        std::vector<double> sorted = m;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_LT(masked * 10, m.size())
+            << "step " << thump << " dB, music median " << sorted[m.size() / 2] << " dB, 90% "
+            << sorted[m.size() * 9 / 10] << "; the step is not clear of the music in " << masked
+            << " of " << m.size() << " windows";
     }
 }
 

@@ -1,6 +1,8 @@
 // Synthesis of module instruments and sound effects. Everything is computed in double
 // precision from fixed parameters and fixed noise seeds, so every build writes the same bytes.
 #include "synth.h"
+
+#include "kloudness.h"
 #include "wavfile.h"
 
 #include <algorithm>
@@ -409,7 +411,17 @@ std::vector<Effect> load_effects(const std::string& path) {
         double peak = 1e-9;
         for (double x : mix)
             peak = std::max(peak, std::fabs(x));
+        // matched by loudness ("loudness" LUFS, ear-weighted: kloudness.h), within a ceiling of
+        // "peak" dBFS; or, without "loudness", to that peak
         double target = 32767.0 * std::pow(10.0, b.num("peak", -3) / 20.0);
+        if (b.find("loudness")) {
+            std::vector<double> unit(mix.size());
+            for (size_t i = 0; i < mix.size(); i++)
+                unit[i] = mix[i] / peak;
+            double at_full = kloudness::momentary_max(unit, EFFECT_RATE);
+            target = std::min(target,
+                              32767.0 * std::pow(10.0, (b.num("loudness", -20) - at_full) / 20.0));
+        }
         Effect e;
         e.name = b.head[1];
         e.pcm.resize(len);
