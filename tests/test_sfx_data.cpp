@@ -394,8 +394,8 @@ Makeup makeup(const modfile::Module& m) {
 }
 
 // Tunes told apart by their sound: no two tunes play the same drum bar (each its own grooves,
-// its own breakdown), and the classic pair, and the two tunes that once shared nearly every
-// instrument, share no sample.
+// its own breakdown), two tunes share at most a couple of samples, and the classic pair, and
+// the two tunes that once shared nearly every instrument, share none.
 TEST_F(SfxData, TunesAreToldApartByTheirDrumsAndSamples) {
     std::vector<Makeup> all;
     for (const char* name : MODULES) {
@@ -411,6 +411,20 @@ TEST_F(SfxData, TunesAreToldApartByTheirDrumsAndSamples) {
                 shared_bars += (int)all[j].drum_bars.count(bar);
             EXPECT_EQ(shared_bars, 0)
                 << "drum bars in both " << MODULES[i] << " and " << MODULES[j];
+        }
+    // At most a couple of samples in common; the pairs below, among the light early tunes and
+    // the intro, still share three or four (a crash, a kick, a shaker ...) and are next in line.
+    const std::set<std::pair<std::string, std::string>> not_yet = {
+        {"intro.mod", "game2.mod"}, {"intro.mod", "game3.mod"}, {"intro.mod", "game6.mod"},
+        {"game1.mod", "game2.mod"}, {"game1.mod", "game3.mod"}, {"game2.mod", "game3.mod"},
+        {"game2.mod", "game6.mod"}, {"game3.mod", "game6.mod"}};
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) {
+            if (not_yet.count({MODULES[i], MODULES[j]})) continue;
+            int shared = 0;
+            for (const std::string& name : all[i].samples)
+                shared += (int)all[j].samples.count(name);
+            EXPECT_LE(shared, 2) << MODULES[i] << " and " << MODULES[j];
         }
     const std::pair<const char*, const char*> apart[] = {{"vorn-clsx1.mod", "vorn-clsx2.mod"},
                                                          {"game5.mod", "game8.mod"}};
