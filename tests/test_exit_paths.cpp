@@ -1,11 +1,13 @@
 // The real program on the ways it can end: quit signals, a lost display, missing data, and saves
 // that fail or meet a vorn.hi that is not a table. Each run is a child process watched from here.
 #include "test_support.h"
+#include "zdawriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
@@ -28,7 +30,8 @@ using testsupport::TempDir;
 class Game {
   public:
     Game(const TempDir& dir, const std::string& script, const std::vector<std::string>& env = {},
-         bool link_data = true)
+         bool link_data = true, const std::string& program = VORN_GAME_DIR "/vorn",
+         const std::string& subdir = "")
         : dir_(dir) {
         std::error_code ec;
         if (link_data && !fs::exists(dir.file("data")))
@@ -36,7 +39,12 @@ class Game {
         std::ofstream(dir.file("run.script")) << script;
         pid_ = fork();
         if (pid_ == 0) {
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            if (chdir((dir.path() + subdir).c_str()) != 0) _exit(126);
+            if (!subdir.empty() && symlink((dir.path() + "/run.script").c_str(), "run.script"))
+                _exit(126);
+            if (!subdir.empty() && symlink((dir.path() + "/run.log").c_str(), "run.log") &&
+                errno != EEXIST)
+                _exit(126);
             FILE* log = fopen("run.log", "w");
             if (!log) _exit(126);
             dup2(fileno(log), 1);
@@ -49,9 +57,9 @@ class Game {
             // A cross build runs the game through its emulator (qemu-user for armhf).
             const char* emulator = VORN_TEST_EMULATOR;
             if (*emulator)
-                execlp(emulator, emulator, VORN_GAME_DIR "/vorn", (char*)nullptr);
+                execlp(emulator, emulator, program.c_str(), (char*)nullptr);
             else
-                execl(VORN_GAME_DIR "/vorn", "vorn", (char*)nullptr);
+                execl(program.c_str(), "vorn", (char*)nullptr);
             _exit(127);
         }
     }
@@ -246,6 +254,71 @@ TEST(ExitPaths, MissingDataEndsAtOnceAndSaysWhere) {
         EXPECT_NE(out.find(dir.path() + "/data/"), std::string::npos) << out;
         EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), saved_hi);
         EXPECT_EQ(testsupport::read_text(dir.file("vorn.cfg")), "mus_volume=40\n");
+    }
+}
+
+// A level member that is missing or short, or a level archive that cannot be read, ends the
+// game before play with the member's name, the real reason and the path looked at, also for an
+// installed game. (Such a level was played on an empty board; an installed game's missing archive
+// was reported at the working directory; an unreadable archive was called damaged.)
+TEST(ExitPaths, ABrokenLevelOrArchiveIsNamedWhereItWasLookedFor) {
+    const std::vector<ZdaMember> levels =
+        zda_parse(testsupport::read_bytes(VORN_GAME_DIR "/data/maps.zda"));
+    enum Maps { WITHOUT_LEVEL_3, SHORT_LEVEL_3, A_DIRECTORY, INSTALLED_WITHOUT_MAPS };
+    const struct {
+        const char* what;
+        Maps maps;
+        std::string says; // "@" stands for the run's directory
+    } cases[] = {
+        {"a missing level", WITHOUT_LEVEL_3,
+         "Vorn cannot start: no level vorn-003.vlf in @/data/maps.zda\n"},
+        {"a short level", SHORT_LEVEL_3,
+         "Vorn cannot start: the level vorn-003.vlf in @/data/maps.zda is short (100 of 3840 "
+         "bytes)\n"},
+        {"an unreadable level archive", A_DIRECTORY,
+         "Vorn cannot start: the level archive @/data/maps.zda cannot be read (Is a "
+         "directory)\n"},
+        {"an installed game without its level archive", INSTALLED_WITHOUT_MAPS,
+         "Vorn cannot start: no level archive at @/inst/share/vorn/data/maps.zda (No such file "
+         "or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string data = c.maps == INSTALLED_WITHOUT_MAPS ? "inst/share/vorn/data" : "data";
+        fs::create_directories(dir.file(data));
+        for (const char* a : {"gfx", "sfx"})
+            fs::copy_file(VORN_GAME_DIR "/data/" + std::string(a) + ".zda",
+                          dir.file(data + "/" + a + ".zda"));
+        std::vector<ZdaMember> members;
+        for (const ZdaMember& m : levels) {
+            if (m.name != "vorn-003.vlf")
+                members.push_back(m);
+            else if (c.maps == SHORT_LEVEL_3)
+                members.push_back({m.name, {m.data.begin(), m.data.begin() + 100}});
+            else if (c.maps != WITHOUT_LEVEL_3)
+                members.push_back(m);
+        }
+        if (c.maps == A_DIRECTORY)
+            fs::create_directory(dir.file("data/maps.zda"));
+        else if (c.maps != INSTALLED_WITHOUT_MAPS)
+            testsupport::write_bytes(dir.file("data/maps.zda"), zda_build(members));
+        std::string program = VORN_GAME_DIR "/vorn", subdir;
+        std::vector<std::string> env;
+        if (c.maps == INSTALLED_WITHOUT_MAPS) {
+            fs::create_directories(dir.file("inst/bin"));
+            fs::create_directories(dir.file("play"));
+            program = dir.file("inst/bin/vorn");
+            fs::copy_file(VORN_GAME_DIR "/vorn", program);
+            subdir = "/play";
+            env = {"HOME=" + dir.path(), "XDG_DATA_HOME=" + dir.file("home")};
+        }
+        Game game(dir, "900 quit\n", env, false, program, subdir);
+        EXPECT_EQ(game.wait(20), 1) << game.output();
+        std::string says = c.says;
+        says.replace(says.find('@'), 1, dir.path());
+        EXPECT_NE(game.output().find(says), std::string::npos) << game.output();
+        EXPECT_FALSE(fs::exists(dir.file(subdir + "/vorn.hi"))) << "the game went on";
     }
 }
 

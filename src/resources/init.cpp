@@ -96,7 +96,10 @@ SDL_Surface* VORN_LoadBMP(const char* path) {
         const int bits = f ? f->BitsPerPixel : 0;
         // An 8-bit picture draws through its palette; a header with colour masks and a bit
         // count that wraps to 8 (4104) gives a palette-less 8-bit surface whose blit crashes too.
-        const bool drawable = (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) &&
+        // A header whose width or height is 0 or negative (a height of INT_MIN) gives a surface
+        // without pixels that every blit would read past.
+        const bool drawable = surface->w > 0 && surface->h > 0 && surface->pixels &&
+                              (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) &&
                               f->BytesPerPixel == (bits + 7) / 8 &&
                               (bits != 8 || (f->palette && f->palette->ncolors > 0 &&
                                              (f->Rmask | f->Gmask | f->Bmask) == 0));
