@@ -31,7 +31,7 @@ class Game {
   public:
     Game(const TempDir& dir, const std::string& script, const std::vector<std::string>& env = {},
          bool link_data = true, const std::string& program = VORN_GAME_DIR "/vorn",
-         const std::string& subdir = "")
+         const std::string& subdir = "", bool no_file_writes = false)
         : dir_(dir) {
         std::error_code ec;
         if (link_data && !fs::exists(dir.file("data")))
@@ -49,6 +49,29 @@ class Game {
             if (!log) _exit(126);
             dup2(fileno(log), 1);
             dup2(fileno(log), 2);
+            if (no_file_writes) {
+                // No write to a regular file gets through (as on a full disk, also for root);
+                // the output reaches the log through a pipe and a copier that is not limited.
+                int out[2];
+                if (pipe(out) != 0) _exit(126);
+                if (fork() == 0) {
+                    close(out[1]);
+                    char buf[4096];
+                    ssize_t n;
+                    while ((n = read(out[0], buf, sizeof buf)) > 0)
+                        if (write(fileno(log), buf, (size_t)n) != n) break;
+                    _exit(0);
+                }
+                dup2(out[1], 1);
+                dup2(out[1], 2);
+                close(out[0]);
+                close(out[1]);
+                ::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit none {
+                    0, 0
+                };
+                setrlimit(RLIMIT_FSIZE, &none);
+            }
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("VORN_SCRIPT", "run.script", 1);
@@ -322,6 +345,39 @@ TEST(ExitPaths, ABrokenLevelOrArchiveIsNamedWhereItWasLookedFor) {
     }
 }
 
+// Without a readable sound archive the game plays silently and says what is wrong with the
+// archive, not that each tune is missing from it. (A damaged header gave "intro.mod is not in the
+// sfx archive".)
+TEST(ExitPaths, AnUnusableSoundArchiveIsNamedAsSuch) {
+    const struct {
+        const char* what;
+        bool directory;
+        const char* says; // after the run's directory
+    } cases[] = {
+        {"a damaged header", false, "/data/sfx.zda is damaged\n"},
+        {"a folder", true, "/data/sfx.zda cannot be read (Is a directory)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory(dir.file("data"));
+        for (const char* a : {"gfx", "maps"})
+            fs::copy_file(VORN_GAME_DIR "/data/" + std::string(a) + ".zda",
+                          dir.file("data/" + std::string(a) + ".zda"));
+        if (c.directory)
+            fs::create_directory(dir.file("data/sfx.zda"));
+        else
+            testsupport::write_bytes(dir.file("data/sfx.zda"), {'Z', 'D', 'A', 0, 9, 9, 9, 9});
+        Game game(dir, "60 quit\n", {}, false);
+        EXPECT_EQ(game.wait(), 0) << game.output();
+        const std::string out = game.output();
+        EXPECT_NE(out.find("Failed with the sound archive " + dir.path() + c.says),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("is not in the sfx archive"), std::string::npos) << out;
+    }
+}
+
 // --- vorn.hi that is not a table -------------------------------------------------------------
 
 // A vorn.hi of the wrong size is kept as the player left it, not replaced by the default table
@@ -357,19 +413,52 @@ TEST(ExitPaths, AWrongSizedScoreFileIsKept) {
 // the program still ends in order. (It used to end as if all was well.)
 TEST(ExitPaths, FailedSavesAreReported) {
     TempDir dir;
-    // The temporary files the saves are written through cannot be created.
+    // Leftover temporary names no longer matter: the saves make their own.
     fs::create_directory(dir.file("vorn.hi.tmp"));
     fs::create_directory(dir.file("vorn.cfg.tmp"));
-    Game game(dir, "60 quit\n");
+    Game game(dir, "60 quit\n", {}, true, VORN_GAME_DIR "/vorn", "", true);
     EXPECT_EQ(game.wait(), 0) << game.output();
-    const std::string out = game.output();
-    EXPECT_NE(out.find("Vorn could not save the high scores to vorn.hi: Is a directory\n"),
+    std::string out;
+    for (int i = 0; i < 100; i++) { // the copier of the output may still be writing
+        out = game.output();
+        if (out.find("the settings") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(out.find("Vorn could not save the high scores to vorn.hi: File too large\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("Vorn could not save the settings to vorn.cfg: Is a directory\n"),
+    EXPECT_NE(out.find("Vorn could not save the settings to vorn.cfg: File too large\n"),
               std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(dir.file("vorn.hi")));
+}
+
+// --- a score is saved when it is made ----------------------------------------------------------
+
+// The table is saved as soon as the name is entered: a SIGKILL (or a crash, whose handler in SDL
+// re-raises the signal) afterwards loses nothing. (The table was written at shut-down only.)
+TEST(ExitPaths, AScoreIsSavedWhenItsNameIsEntered) {
+    TempDir dir;
+    // A table of scores of -1: a game left at once with 0 points earns the first place.
+    std::vector<unsigned char> table(66, 0);
+    for (int i = 0; i < 24; i++)
+        table[i] = 0xFF;
+    testsupport::write_bytes(dir.file("vorn.hi"), table);
+    // Splash, credits, the menu's first entry, the level's start screen; in play PAUSE twice
+    // leaves for the main menu, and the name entry opens.
+    Game game(dir,
+              "100 press return\n110 press return\n130 press return\n200 click 0 0\n"
+              "230 press escape\n240 press escape\n250 press z\n255 press return\n"
+              "270 capture named.bmp\n",
+              {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(game.wait_for("named.bmp")) << game.output();
+    game.signal(SIGKILL);
+    EXPECT_EQ(game.wait(), 128 + SIGKILL);
+    const std::vector<unsigned char> saved = testsupport::read_bytes(dir.file("vorn.hi"));
+    ASSERT_EQ(saved.size(), 66u);
+    const std::vector<unsigned char> first_score(saved.begin(), saved.begin() + 4);
+    EXPECT_EQ(first_score, std::vector<unsigned char>(4, 0)) << "the score of 0 in first place";
+    EXPECT_EQ(std::string((const char*)saved.data() + 24), "Z     ");
 }
 
 } // namespace

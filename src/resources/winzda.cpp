@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -167,7 +168,10 @@ std::string zda_archive_path(int index) {
         if (dir.rfind("./", 0) == 0) dir = dir.substr(2);
         dir = dir.empty() || dir == "." ? base : base + "/" + dir;
     }
-    return dir + "/" + archives[index] + ".zda";
+    // "bin/../share" as "share": the path a player would look at.
+    return (std::filesystem::path(dir) / (std::string(archives[index]) + ".zda"))
+        .lexically_normal()
+        .string();
 }
 
 std::string zda_archive_problem(int index) {
