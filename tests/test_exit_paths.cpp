@@ -75,8 +75,12 @@ class Game {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("VORN_SCRIPT", "run.script", 1);
-            for (const std::string& e : env)
-                putenv(strdup(e.c_str()));
+            for (const std::string& e : env) {
+                if (e.find('=') == std::string::npos)
+                    unsetenv(e.c_str()); // a bare name: the variable is not set at all
+                else
+                    putenv(strdup(e.c_str()));
+            }
             // A cross build runs the game through its emulator (qemu-user for armhf).
             const char* emulator = VORN_TEST_EMULATOR;
             if (*emulator)
@@ -239,6 +243,39 @@ TEST(ExitPaths, LostDisplayConnectionStillSaves) {
         EXPECT_EQ(fs::file_size(dir.file("vorn.hi")), 66u);
         EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "gfx_scheme"), "1")
             << game.output();
+    }
+}
+
+// --- no display ----------------------------------------------------------------------------------
+
+// Without a display the game says so and ends with status 1, as its manual page says; it does not
+// fall back to a text-mode driver drawing escape codes into the terminal (which SDL does unless
+// told otherwise). A text-mode driver is used only when asked for through SDL_VIDEODRIVER.
+TEST(ExitPaths, WithoutADisplayTheGameSaysSoAndEnds) {
+    if (fs::exists("/dev/fb0")) GTEST_SKIP() << "this machine has a framebuffer console";
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+        std::string says;
+    } cases[] = {
+        {"DISPLAY unset",
+         {"SDL_VIDEODRIVER", "DISPLAY"},
+         "Vorn cannot start: no display found (DISPLAY is not set)\n"},
+        {"DISPLAY naming no server",
+         {"SDL_VIDEODRIVER", "DISPLAY=:64999"},
+         "Vorn cannot start: no display found ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::vector<unsigned char> saved_hi(66, 9);
+        testsupport::write_bytes(dir.file("vorn.hi"), saved_hi);
+        Game game(dir, "900 quit\n", c.env);
+        EXPECT_EQ(game.wait(20), 1) << game.output();
+        const std::string out = game.output();
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << "escape codes were drawn:\n" << out;
+        EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), saved_hi);
     }
 }
 
