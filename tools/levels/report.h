@@ -23,7 +23,8 @@ struct ReportOptions {
     uint64_t max_states = 10000;    // states each search for a way to win may expand
     uint64_t route_states = 200000; // states the route count may expand
     uint64_t trap_states = 5000;    // states the walk after each wrong turn may expand
-    double seconds = 5.0;           // time the route count may take
+    double seconds = 30.0;          // time the route count may take (a guard: the state limit
+                                    // ends it long before on any machine)
 };
 
 // Winning move sequences from the start that never come back to a state they have been in.
@@ -36,6 +37,8 @@ struct RouteCount {
 RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds);
 // The same on a model that may already know which states are won or lost.
 RouteCount count_routes(StepModel& m, uint64_t cap, uint64_t max_states, double seconds);
+
+constexpr int LOOKAHEAD_MOVES = 3; // "several moves": a wrong turn that shows this late
 
 // The moves along the recorded route: at how many of them exactly one move keeps the level
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
@@ -50,6 +53,14 @@ struct RouteChoices {
     std::vector<int> trap_moves; // per wrong turn: longest play after it before stuck or fall
     std::vector<std::string> trap_turns; // per wrong turn: "move 12: L instead of U"
     bool trap_limited = false;           // some of those lengths are only lower bounds
+    // Look-ahead: for each wrong turn, the most moves that can still be made after it before
+    // the loss shows (the solver's cut sees a tile stranded, or the player is stuck, falls or
+    // runs out of time); a stand counts when its worst wrong turn shows LOOKAHEAD_MOVES or more
+    // moves later.
+    int lookahead = 0;              // stands that need looking ahead
+    int lookahead_deepest = -1;     // the most moves before a wrong turn shows, -1 without traps
+    std::string lookahead_turn;     // that wrong turn
+    bool lookahead_limited = false; // some of the walks were cut short: lower bounds
     int traps() const { return (int)trap_moves.size(); }
     int fails_latest() const;   // the longest of trap_moves, -1 without traps
     int fails_earliest() const; // the shortest, -1 without traps
