@@ -472,30 +472,48 @@ TEST(ExitPaths, FailedSavesAreReported) {
 
 // --- a score is saved when it is made ----------------------------------------------------------
 
-// The table is saved as soon as the name is entered: a SIGKILL (or a crash, whose handler in SDL
-// re-raises the signal) afterwards loses nothing. (The table was written at shut-down only.)
-TEST(ExitPaths, AScoreIsSavedWhenItsNameIsEntered) {
-    TempDir dir;
-    // A table of scores of -1: a game left at once with 0 points earns the first place.
-    std::vector<unsigned char> table(66, 0);
-    for (int i = 0; i < 24; i++)
-        table[i] = 0xFF;
-    testsupport::write_bytes(dir.file("vorn.hi"), table);
-    // Splash, credits, the menu's first entry, the level's start screen; in play PAUSE twice
-    // leaves for the main menu, and the name entry opens.
-    Game game(dir,
-              "100 press return\n110 press return\n130 press return\n200 click 0 0\n"
-              "230 press escape\n240 press escape\n250 press z\n255 press return\n"
-              "270 capture named.bmp\n",
-              {"SDL_AUDIODRIVER=no-such-driver"});
-    ASSERT_TRUE(game.wait_for("named.bmp")) << game.output();
-    game.signal(SIGKILL);
-    EXPECT_EQ(game.wait(), 128 + SIGKILL);
-    const std::vector<unsigned char> saved = testsupport::read_bytes(dir.file("vorn.hi"));
-    ASSERT_EQ(saved.size(), 66u);
-    const std::vector<unsigned char> first_score(saved.begin(), saved.begin() + 4);
-    EXPECT_EQ(first_score, std::vector<unsigned char>(4, 0)) << "the score of 0 in first place";
-    EXPECT_EQ(std::string((const char*)saved.data() + 24), "Z     ");
+// The table is saved as soon as the name is entered, and the settings as soon as the settings
+// screen is left: a SIGKILL (or a crash, whose handler in SDL re-raises the signal) afterwards
+// loses nothing. (Both files were written at shut-down only.)
+TEST(ExitPaths, ScoresAndSettingsAreSavedWhenTheyAreMade) {
+    // Splash and credits, then from the title menu:
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        // the menu's first entry, the level's start screen; in play PAUSE twice leaves for the
+        // main menu, and the name entry opens
+        {"a name entered", "130 press return\n200 click 0 0\n230 press escape\n240 press escape\n"
+                           "250 press z\n255 press return\n270 capture done.bmp\n"},
+        // SETTINGS, the music volume down by 10, PAUSE leaves the screen
+        {"the settings screen left", "130 press down\n135 press down\n140 press down\n"
+                                     "145 press return\n160 press left\n170 press escape\n"
+                                     "190 capture done.bmp\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        // A table of scores of -1: a game left at once with 0 points earns the first place.
+        std::vector<unsigned char> table(66, 0);
+        for (int i = 0; i < 24; i++)
+            table[i] = 0xFF;
+        testsupport::write_bytes(dir.file("vorn.hi"), table);
+        Game game(dir, "100 press return\n110 press return\n" + c.script,
+                  {"SDL_AUDIODRIVER=no-such-driver"});
+        ASSERT_TRUE(game.wait_for("done.bmp")) << game.output();
+        game.signal(SIGKILL);
+        EXPECT_EQ(game.wait(), 128 + SIGKILL);
+        const std::vector<unsigned char> saved = testsupport::read_bytes(dir.file("vorn.hi"));
+        ASSERT_EQ(saved.size(), 66u);
+        if (c.script.find("press z") != std::string::npos) {
+            const std::vector<unsigned char> first_score(saved.begin(), saved.begin() + 4);
+            EXPECT_EQ(first_score, std::vector<unsigned char>(4, 0)) << "0 points in first place";
+            EXPECT_EQ(std::string((const char*)saved.data() + 24), "Z     ");
+        } else {
+            EXPECT_EQ(saved, table) << "no score was entered";
+            EXPECT_EQ(testsupport::config_value(dir.file("vorn.cfg"), "mus_volume"), "90");
+        }
+    }
 }
 
 } // namespace
