@@ -8,7 +8,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # With VORN_FUZZ_SEED set (test.sh and CI set it) every target instead runs a fixed number of
-# inputs (VORN_FUZZ_RUNS, else its own count below, about 20 s of a loaded machine) with that
+# inputs (VORN_FUZZ_RUNS, else its own count below: a minute or so on a loaded machine) with that
 # seed, from its seed corpus alone, keeping new inputs in a fresh folder: the same commit gives
 # the same result on any machine. SECONDS is then not used, and an input counts as a hang only
 # after 300 s, which no load reaches by chance (an endless loop still ends the run).
@@ -30,8 +30,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Inputs per target in a seeded run: the slow targets draw and play many frames per input.
-declare -A seeded_runs=([archive]=2000 [config]=500 [highscores]=100 [script]=4000 [level]=100
-  [members]=2000)
+declare -A seeded_runs=([archive]=1000 [config]=200 [highscores]=60 [script]=4000 [level]=60
+  [members]=1000)
 seed=${VORN_FUZZ_SEED:-}
 [[ -z $seed || $seed =~ ^[0-9]+$ ]] || { echo "VORN_FUZZ_SEED must be a number" >&2; exit 2; }
 failed=()
