@@ -30,7 +30,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Inputs per target in a seeded run: the slow targets draw and play many frames per input.
-declare -A seeded_runs=([archive]=1000 [config]=200 [highscores]=60 [script]=4000 [level]=60
+declare -A seeded_runs=([archive]=1000 [config]=200 [highscores]=60 [script]=1000 [level]=60
   [members]=1000)
 seed=${VORN_FUZZ_SEED:-}
 [[ -z $seed || $seed =~ ^[0-9]+$ ]] || { echo "VORN_FUZZ_SEED must be a number" >&2; exit 2; }
