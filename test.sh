@@ -35,10 +35,11 @@ if [ "${VORN_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 # --- fuzzing ----------------------------------------------------------------------------------
 # Every fuzz target built with clang (libFuzzer) and run briefly from its seed corpus, so that a
-# change that lets bad input crash the game fails here. VORN_FUZZ_SECONDS sets the time per
-# target (0 skips the step).
+# change that lets bad input crash the game fails here: with a fixed seed and a fixed number of
+# inputs (VORN_FUZZ_SEED, default 1), so that the same commit gives the same result on any
+# machine. VORN_FUZZ_SECONDS=0 skips the step; longer random runs: fuzz/run.sh SECONDS.
 if [ "${VORN_FUZZ_SECONDS:-20}" != 0 ]; then
-  echo "== fuzz targets, ${VORN_FUZZ_SECONDS:-20} s each"
-  "$VORN_ROOT/fuzz/run.sh" "${VORN_FUZZ_SECONDS:-20}"
+  echo "== fuzz targets, seed ${VORN_FUZZ_SEED:-1}"
+  VORN_FUZZ_SEED=${VORN_FUZZ_SEED:-1} "$VORN_ROOT/fuzz/run.sh"
 fi
 echo "All tests passed."

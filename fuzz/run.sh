@@ -6,6 +6,12 @@
 # crash or broken invariant; the last lines of each log are the figures (execs, coverage).
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
+#
+# With VORN_FUZZ_SEED set (test.sh and CI set it) every target instead runs a fixed number of
+# inputs (VORN_FUZZ_RUNS, else its own count below: a minute or so on a loaded machine) with that
+# seed, from its seed corpus alone, keeping new inputs in a fresh folder: the same commit gives
+# the same result on any machine. SECONDS is then not used, and an input counts as a hang only
+# after 300 s, which no load reaches by chance (an endless loop still ends the run).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-20}
@@ -23,16 +29,32 @@ cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Inputs per target in a seeded run: the slow targets draw and play many frames per input.
+declare -A seeded_runs=([archive]=1000 [config]=200 [highscores]=60 [script]=1000 [level]=60
+  [members]=1000)
+seed=${VORN_FUZZ_SEED:-}
+[[ -z $seed || $seed =~ ^[0-9]+$ ]] || { echo "VORN_FUZZ_SEED must be a number" >&2; exit 2; }
 failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/crashes"
   log="$build/fuzz_$t.log"
-  echo "== fuzz_$t for ${seconds}s"
+  if [ -n "$seed" ]; then
+    runs=${VORN_FUZZ_RUNS:-${seeded_runs[$t]}}
+    echo "== fuzz_$t, seed $seed, $runs inputs"
+    fresh="$build/corpus-seeded/$t"
+    rm -rf "$fresh"
+    mkdir -p "$fresh"
+    limits=(-seed="$seed" -runs="$runs" -timeout=300)
+    corpus=("$fresh" "$root/fuzz/corpus/$t")
+  else
+    echo "== fuzz_$t for ${seconds}s"
+    # An input that takes more than 10 s is a hang, reported like a crash.
+    limits=(-max_total_time="$seconds" -timeout=10)
+    corpus=("$build/corpus/$t" "$root/fuzz/corpus/$t")
+  fi
   # Output of the game itself (stdout) is dropped; the fuzzer's report goes to the log.
-  # An input that takes more than 10 s is a hang, reported like a crash.
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$build/crashes/$t-" "$build/corpus/$t" "$root/fuzz/corpus/$t" \
-      >"$log" 2>&1; then
+  if "$build/fuzz/fuzz_$t" "${limits[@]}" -close_fd_mask=1 -print_final_stats=1 \
+      -artifact_prefix="$build/crashes/$t-" "${corpus[@]}" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 || true
   else
     echo "fuzz_$t FAILED; see $log"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 
 using testsupport::ChangeDir;
@@ -46,6 +47,14 @@ std::string as_text(const std::vector<unsigned char>& bytes) {
 
 void write_text(const std::string& path, const std::string& text) {
     testsupport::write_bytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+// The temporary files a save of `name` left in `dir` ("<name>.tmp.XXXXXX").
+int leftover_temps(const TempDir& dir, const std::string& name) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(name + ".tmp", 0) == 0) n++;
+    return n;
 }
 
 class ConfigFile : public ::testing::Test {
@@ -282,7 +291,7 @@ TEST_F(ConfigFile, WriteThatFailsMidwayLeavesTheOldFile) {
             set_write_fault(after, power_cut);
             dumpConfig();
             EXPECT_EQ(saved(), old_file);
-            EXPECT_EQ(std::filesystem::exists(dir.file("vorn.cfg.tmp")), power_cut);
+            EXPECT_EQ(leftover_temps(dir, "vorn.cfg") > 0, power_cut);
 
             set_defaults();
             loadConfig(); // the next start finds the old settings
@@ -294,7 +303,7 @@ TEST_F(ConfigFile, WriteThatFailsMidwayLeavesTheOldFile) {
     music_volume = 60;
     dumpConfig();
     EXPECT_EQ(saved().substr(0, 14), "mus_volume=60\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("vorn.cfg.tmp")));
+    EXPECT_EQ(leftover_temps(dir, "vorn.cfg"), 0);
 }
 
 TEST_F(ConfigFile, AtomicWriteReportsFailureAndCleansUp) {
@@ -304,7 +313,7 @@ TEST_F(ConfigFile, AtomicWriteReportsFailureAndCleansUp) {
     // The target is a directory: the rename fails and the temporary file is removed.
     std::filesystem::create_directory(dir.file("d"));
     EXPECT_EQ(write_file_atomic(dir.file("d").c_str(), "abc", 3), -1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("d.tmp")));
+    EXPECT_EQ(leftover_temps(dir, "d"), 0);
     // The fault hook is used up by one write.
     set_write_fault(1, false);
     EXPECT_EQ(write_file_atomic(dir.file("f").c_str(), "xyz", 3), -1);
@@ -358,7 +367,9 @@ TEST_F(ConfigFile, SavesWriteThroughLinksAndKeepTheMode) {
         const std::string text = as_text(testsupport::read_bytes(dir.file(c.target)));
         EXPECT_EQ(text.substr(0, 14), cfg ? "mus_volume=70\n" : std::string(14, 'T'));
         EXPECT_EQ(fs::status(dir.file(c.target)).permissions(), c.mode);
-        EXPECT_FALSE(fs::exists(dir.file(c.target + ".tmp")));
+        EXPECT_EQ(leftover_temps(dir, "vorn.cfg") + leftover_temps(dir, "vorn.hi"), 0);
+        for (const auto& e : fs::directory_iterator(dir.file("keep")))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
     // A dangling link: the target is created where the link points.
     fs::remove(dir.file("vorn.cfg"));
@@ -380,20 +391,134 @@ TEST_F(ConfigFile, AFailedSaveIsReported) {
         {"full disk", 10,
          "Vorn could not save the settings to vorn.cfg: No space left on device\n"},
         {"temporary file cannot be made", -1,
-         "Vorn could not save the settings to vorn.cfg: Is a directory\n"},
+         "Vorn could not save the settings to gone/vorn.cfg: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.fault >= 0)
             set_write_fault(c.fault, false);
         else
-            std::filesystem::create_directory(dir.file("vorn.cfg.tmp"));
+            configFolder = "gone"; // a folder that is not there
         testing::internal::CaptureStderr();
         dumpConfig();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
-        std::filesystem::remove_all(dir.file("vorn.cfg.tmp"));
+        configFolder = nullptr;
     }
     testing::internal::CaptureStderr();
     dumpConfig();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// --- a vorn.cfg that is not a settings file ----------------------------------------------
+
+// vorn.cfg is read as vorn.hi is: opened without blocking, a regular file of at most 64 KB
+// only. Anything else is named in one line and kept: the defaults are not written over it at
+// exit; settings the player changes move it aside (numbered, none replaced) and are saved. (A
+// fifo blocked the start, a 1 GB file was read whole, and an unreadable one was replaced by the
+// defaults without a word.)
+TEST_F(ConfigFile, AFileThatIsNotSettingsIsKeptAndNamed) {
+    namespace fs = std::filesystem;
+    enum Kind { FOLDER, HUGE_FILE, LINK_LOOP, FIFO };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::string says;
+    } cases[] = {
+        {"a folder", FOLDER, "vorn.cfg is not a regular file"},
+        {"a sparse 1 GB file", HUGE_FILE, "vorn.cfg is 1073741824 bytes, not a settings file"},
+        {"a link to itself", LINK_LOOP,
+         "vorn.cfg cannot be read (Too many levels of symbolic links)"},
+        {"a fifo", FIFO, "vorn.cfg is not a regular file"},
+    };
+    auto kind_of = [&](const std::string& path) {
+        const fs::file_status st = fs::symlink_status(path);
+        return fs::is_symlink(st)     ? LINK_LOOP
+               : fs::is_directory(st) ? FOLDER
+               : fs::is_fifo(st)      ? FIFO
+                                      : HUGE_FILE;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.file("vorn.cfg"));
+        if (c.kind == FOLDER) fs::create_directory(dir.file("vorn.cfg"));
+        if (c.kind == HUGE_FILE) {
+            write_text(dir.file("vorn.cfg"), "mus_volume=5\n");
+            fs::resize_file(dir.file("vorn.cfg"), 1ull << 30);
+        }
+        if (c.kind == LINK_LOOP) fs::create_symlink("vorn.cfg", dir.file("vorn.cfg"));
+        if (c.kind == FIFO) {
+            ASSERT_EQ(mkfifo(dir.file("vorn.cfg").c_str(), 0600), 0);
+        }
+        set_defaults();
+        testing::internal::CaptureStderr();
+        loadConfig(); // neither blocks nor reads 1 GB
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.says + "; the default settings are used and the file is left as it is\n");
+        EXPECT_EQ(music_volume, 100) << "the defaults";
+        // Unchanged settings leave the file alone at exit.
+        testing::internal::CaptureStderr();
+        dumpConfig();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(kind_of(dir.file("vorn.cfg")), c.kind);
+        if (c.kind == HUGE_FILE) {
+            EXPECT_EQ(fs::file_size(dir.file("vorn.cfg")), 1ull << 30);
+        }
+        // Changed settings are saved; the file found is kept beside them.
+        music_volume = 20;
+        dumpConfig();
+        EXPECT_EQ(saved().substr(0, 14), "mus_volume=20\n");
+    }
+    // Every file that was set aside is still there, none replaced by the next.
+    EXPECT_EQ(kind_of(dir.file("vorn.cfg.bad")), FOLDER);
+    EXPECT_EQ(fs::file_size(dir.file("vorn.cfg.bad.1")), 1ull << 30);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("vorn.cfg.bad.2"))));
+    EXPECT_TRUE(fs::is_fifo(dir.file("vorn.cfg.bad.3")));
+}
+
+// A link is written through only to a regular file (or one yet to be made); a link to a
+// device, a fifo or a folder is left alone and the save goes beside it, with a line that says
+// so. (Run as root, the game renamed a regular file over the device a vorn.cfg linked to.)
+TEST_F(ConfigFile, ALinkToWhatIsNotAFileIsNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a link to a fifo" : "a link to a folder");
+        fs::remove_all(dir.file("target"));
+        fs::remove(dir.file("vorn.cfg"));
+        fs::remove(dir.file("vorn.cfg.saved"));
+        if (fifo)
+            ASSERT_EQ(mkfifo(dir.file("target").c_str(), 0600), 0);
+        else
+            fs::create_directory(dir.file("target"));
+        fs::create_symlink("target", dir.file("vorn.cfg"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(write_file_atomic("vorn.cfg", "abc", 3), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "vorn.cfg links to target, which is not a regular file: saved to "
+                  "vorn.cfg.saved instead\n");
+        EXPECT_EQ(fs::is_fifo(dir.file("target")), fifo);
+        EXPECT_EQ(fs::is_directory(dir.file("target")), !fifo);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("vorn.cfg"))));
+        EXPECT_EQ(as_text(testsupport::read_bytes(dir.file("vorn.cfg.saved"))), "abc");
+    }
+}
+
+// The temporary file of a save is made with O_EXCL under a name of its own: a planted or
+// leftover "vorn.cfg.tmp" that links elsewhere is never opened, so its target is not written.
+// (The save opened vorn.cfg.tmp with O_CREAT|O_TRUNC and wrote through such a link.) What an
+// earlier save cut short left is removed, links as links.
+TEST_F(ConfigFile, TemporaryFilesAreNeverOpenedThroughAnExistingName) {
+    namespace fs = std::filesystem;
+    write_text(dir.file("victim"), "precious");
+    for (const char* planted : {"vorn.cfg.tmp", "vorn.hi.tmp", "vorn.cfg.tmp.AAAAAA"})
+        fs::create_symlink(dir.file("victim"), dir.file(planted));
+    write_text(dir.file("vorn.hi.tmp.BBBBBB"), "torn");
+    music_volume = 30;
+    dumpConfig();
+    const std::vector<unsigned char> table(66, 'T');
+    ASSERT_EQ(write_file_atomic("vorn.hi", table.data(), table.size()), 0);
+    EXPECT_EQ(as_text(testsupport::read_bytes(dir.file("victim"))), "precious");
+    EXPECT_EQ(saved().substr(0, 14), "mus_volume=30\n");
+    EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), table);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("vorn.cfg.tmp.AAAAAA"))));
+    EXPECT_FALSE(fs::exists(dir.file("vorn.hi.tmp.BBBBBB")));
 }

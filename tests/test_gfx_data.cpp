@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "resources/init.h"
 #include "resources/winzda.h"
 #include "test_support.h"
+#include "zdawriter.h"
 
 namespace {
 
@@ -158,6 +160,48 @@ TEST_F(GfxData, LoadsWithAndWithoutDirectoryAlike) {
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
     EXPECT_EQ(VORN_LoadBMP("gfx/no-such-picture.bmp"), nullptr);
+}
+
+// A picture whose header gives no pixels (a width or height of 0 or below) counts as missing:
+// SDL makes an empty surface of it, and the first blit of the title read past its end.
+TEST(DamagedPicture, AHeaderWithoutPixelsIsAMissingPicture) {
+    const std::vector<ZdaMember> real =
+        zda_parse(testsupport::read_bytes(VORN_GAME_DIR "/data/gfx.zda"));
+    std::vector<unsigned char> title;
+    for (const ZdaMember& m : real)
+        if (m.name == "vorn-title.bmp") title = m.data;
+    ASSERT_GT(title.size(), 54u) << "vorn-title.bmp is not in the built archive";
+    const struct {
+        const char* what;
+        int offset; // 18: width, 22: height (little-endian 32-bit)
+        uint32_t value;
+    } cases[] = {
+        {"height INT_MIN", 22, 0x80000000u},
+        {"height 0", 22, 0},
+        {"width 0", 18, 0},
+        {"width -1", 18, 0xFFFFFFFFu},
+        {"width INT_MIN", 18, 0x80000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bmp = title;
+        for (int b = 0; b < 4; ++b)
+            bmp[c.offset + b] = (unsigned char)(c.value >> (8 * b));
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.file("data"));
+        testsupport::write_bytes(dir.file("data/gfx.zda"),
+                                 zda_build({{"vorn-title.bmp", bmp}, {"intact.bmp", title}}));
+        testsupport::ChangeDir cd(dir.path());
+        openArchives();
+        SDL_Surface* damaged = VORN_LoadBMP("gfx/vorn-title.bmp");
+        SDL_Surface* intact = VORN_LoadBMP("gfx/intact.bmp");
+        EXPECT_EQ(damaged, nullptr) << "kept a " << (damaged ? damaged->w : 0) << " x "
+                                    << (damaged ? damaged->h : 0) << " surface";
+        EXPECT_NE(intact, nullptr) << "the undamaged copy must still load";
+        SDL_FreeSurface(damaged);
+        SDL_FreeSurface(intact);
+        closeArchives();
+    }
 }
 
 TEST_F(GfxData, TileSheetsHaveOpaqueDistinctTilesAndKeyedEffects) {

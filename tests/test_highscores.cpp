@@ -10,11 +10,14 @@
 #include "video/gfx.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using testsupport::ChangeDir;
@@ -325,7 +328,9 @@ TEST_F(HighScoreFile, WriteThatFailsMidwayLosesNothing) {
     for (bool power_cut : {false, true}) {
         for (long after : {0L, 1L, 24L, 33L, 65L}) {
             SCOPED_TRACE(testing::Message() << after << " bytes, power cut " << power_cut);
-            set_table({9, 8, 7, 6, 5, 4}, {"NEW", "NEW", "NEW", "NEW", "NEW", "NEW"});
+            play(typed("NEW", 1) + "10 press return\n");
+            EXPECT_EQ(check_highscore(700), 1);
+            script_reset();
             set_write_fault(after, power_cut);
             write_highscores();
             EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), old_file);
@@ -336,7 +341,18 @@ TEST_F(HighScoreFile, WriteThatFailsMidwayLosesNothing) {
     }
     write_highscores();
     EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi")), old_file);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("vorn.hi.tmp")));
+    // A score whose save failed is saved by the next save of the same run, and the torn
+    // temporary files of the failed saves are cleared away.
+    play("0 press return\n");
+    EXPECT_EQ(check_highscore(450), 3);
+    script_reset();
+    set_write_fault(10, true);
+    write_highscores();
+    write_highscores();
+    read_highscores();
+    EXPECT_EQ(scores(), (std::vector<int>{600, 500, 450, 400, 300, 200}));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("vorn.hi.tmp"), std::string::npos) << e.path();
 }
 
 // A vorn.hi that is not a table stays as the player left it: the default table is not written
@@ -388,5 +404,116 @@ TEST_F(HighScoreFile, AFileThatIsNotATableIsKeptUnlessANewScoreIsEntered) {
         EXPECT_EQ(scores(), (std::vector<int>{700, 600, 500, 400, 300, 200}));
         EXPECT_EQ(names()[0], "ZED   ");
         set_table({600, 500, 400, 300, 200, 100}, {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"});
+    }
+}
+
+// Every file set aside is kept: a second rejected vorn.hi replaced by a new score goes to
+// vorn.hi.bad.1, not over the first. A vorn.hi that cannot be read at all is named with the
+// reason. (The second vorn.hi.bad replaced the first; an unreadable file said nothing.)
+TEST_F(HighScoreFile, EveryRejectedFileIsKeptAndTheReasonNamed) {
+    const struct {
+        const char* what;
+        bool loop; // vorn.hi a link to itself: cannot be opened at all
+        std::vector<unsigned char> bytes;
+        const char* says;
+        const char* kept_as;
+    } cases[] = {
+        {"65 bytes", false, std::vector<unsigned char>(65, 'a'),
+         "vorn.hi is not a high-score table", "vorn.hi.bad"},
+        {"67 bytes", false, std::vector<unsigned char>(67, 'b'),
+         "vorn.hi is not a high-score table", "vorn.hi.bad.1"},
+        {"a link to itself",
+         true,
+         {},
+         "vorn.hi cannot be read (Too many levels of symbolic links)",
+         "vorn.hi.bad.2"},
+        {"1 byte", false, {'c'}, "vorn.hi is not a high-score table", "vorn.hi.bad.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("vorn.hi"));
+        if (c.loop)
+            std::filesystem::create_symlink("vorn.hi", dir.file("vorn.hi"));
+        else
+            testsupport::write_bytes(dir.file("vorn.hi"), c.bytes);
+        testing::internal::CaptureStderr();
+        read_highscores();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(c.says) +
+                      "; the default table is shown and the file is left as it is\n");
+        play("0 press return\n");
+        EXPECT_EQ(check_highscore(700), 1);
+        script_reset();
+        testing::internal::CaptureStderr();
+        write_highscores();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("vorn.hi was kept as ") + c.kept_as + "\n");
+        if (c.loop) {
+            EXPECT_TRUE(
+                std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file(c.kept_as))));
+        } else {
+            EXPECT_EQ(testsupport::read_bytes(dir.file(c.kept_as)), c.bytes);
+        }
+        EXPECT_EQ(std::filesystem::file_size(dir.file("vorn.hi")), 66u);
+        set_table({600, 500, 400, 300, 200, 100}, {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"});
+    }
+    EXPECT_EQ(testsupport::read_bytes(dir.file("vorn.hi.bad")),
+              std::vector<unsigned char>(65, 'a'));
+}
+
+// Two games in one folder: each read the table at its start and each enters a score; both
+// save at the same moment. Every score is in the file afterwards, in its place. (The second
+// save used to write its own table over the first one's new score.)
+TEST_F(HighScoreFile, TwoGamesInOneFolderKeepEachOthersScores) {
+    write_highscores(); // the table {600, ..., 100} on disk
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        read_highscores(); // both games start from the same table
+        const int scores_entered[2] = {450 + round, 350 - round};
+        const char* typed_names[2] = {"ONE", "TWO"};
+        int go[2], ready[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t games[2];
+        for (int g = 0; g < 2; g++) {
+            games[g] = fork();
+            ASSERT_GE(games[g], 0);
+            if (games[g] == 0) {
+                play(typed(typed_names[g], 1) + "10 press return\n");
+                const int place = check_highscore(scores_entered[g]);
+                script_reset();
+                char c = 0;
+                // Both games hold their new score; then both save at once.
+                if (write(ready[1], "r", 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+                write_highscores();
+                _exit(place > 0 ? 0 : 2);
+            }
+        }
+        char c;
+        for (int g = 0; g < 2; g++)
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t game : games) {
+            int status = 0;
+            waitpid(game, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        for (int fd : {go[0], go[1], ready[0], ready[1]})
+            close(fd);
+        read_highscores();
+        std::vector<int> expected = {600, 500, 400, 300, 200, 100};
+        for (int score : scores_entered) {
+            expected.push_back(score);
+        }
+        std::sort(expected.begin(), expected.end(), std::greater<int>());
+        expected.resize(6);
+        EXPECT_EQ(scores(), expected);
+        const std::vector<std::string> n = names();
+        EXPECT_NE(std::find(n.begin(), n.end(), "ONE   "), n.end());
+        EXPECT_NE(std::find(n.begin(), n.end(), "TWO   "), n.end());
+        write_highscores(); // nothing new: the file is left as it is
+        set_table({600, 500, 400, 300, 200, 100}, {"ANNA", "BO", "CY", "DEE", "EVA", "FLO"});
+        std::filesystem::remove(dir.file("vorn.hi"));
+        write_highscores();
     }
 }

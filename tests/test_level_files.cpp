@@ -245,3 +245,59 @@ TEST_F(LevelFiles, ReloadingResetsEveryCell) {
     EXPECT_EQ(Map[1][3].steps, 0);
     EXPECT_EQ(MapData.tiles_left, 10);
 }
+
+// A level member that is missing, empty, short or does not inflate is named with the reason
+// and the archive's path, so that the game can refuse to start instead of playing an empty
+// board. (Such a level used to show no tiles and a clock of -1.)
+TEST_F(LevelFiles, AMissingOrDamagedMemberIsNamedWithTheReason) {
+    const std::vector<unsigned char> whole = floor_level(5).bytes();
+    const std::string archive = tmp.path() + "/data/maps.zda";
+    const struct {
+        const char* what;
+        int level, classic;
+        const char* expected; // the problem without the archive's path; "" when whole
+    } cases[] = {
+        {"a whole normal level", 1, 0, ""},
+        {"a whole classic level", 1, 1, ""},
+        {"a missing member", 3, 0, "no level vorn-003.vlf in "},
+        {"a missing classic member", 2, 1, "no level lev002.vlf in "},
+        {"a short member", 4, 0, "the level vorn-004.vlf in @ is short (1200 of 3840 bytes)"},
+        {"an empty member", 5, 0, "the level vorn-005.vlf in @ is empty"},
+        {"a member that does not inflate", 6, 0, "the level vorn-006.vlf in @ is damaged"},
+    };
+    add("vorn-001.vlf", whole);
+    add("lev001.vlf", whole);
+    add("vorn-004.vlf", std::vector<unsigned char>(whole.begin(), whole.begin() + 1200));
+    add("vorn-005.vlf", whole);
+    add("vorn-006.vlf", whole);
+    std::vector<unsigned char> bytes = zda_build(members);
+    // Entries are 52 bytes after the 12-byte preamble: name[40], inflated size, stored size,
+    // data offset. vorn-005.vlf (entry 3) claims 0 bytes; vorn-006.vlf (entry 4) has its
+    // stored bytes overwritten.
+    auto entry = [&](int i, int field) { return bytes.data() + 12 + 52 * i + 40 + 4 * field; };
+    for (int b = 0; b < 4; b++)
+        entry(3, 0)[b] = 0;
+    const int header = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24;
+    const int offset = entry(4, 2)[0] | entry(4, 2)[1] << 8;
+    for (int b = 0; b < 16; b++)
+        bytes[header + offset + b] ^= 0xA5;
+    testsupport::write_bytes(archive, bytes);
+    openArchives();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = c.expected;
+        const size_t at = expected.find('@');
+        if (at != std::string::npos)
+            expected.replace(at, 1, archive);
+        else if (!expected.empty())
+            expected += archive;
+        EXPECT_EQ(level_member_problem(c.level, c.classic), expected);
+        EXPECT_EQ(init_maps(c.level, c.classic) != 0, expected.empty() || c.level == 4)
+            << "only the short member is read by the loader";
+    }
+    closeArchives();
+    std::filesystem::remove(archive);
+    openArchives();
+    EXPECT_EQ(level_member_problem(1, 0),
+              "no level archive at " + archive + " (No such file or directory)");
+}

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +77,72 @@ TEST_F(Script, RejectsMalformedLines) {
         EXPECT_FALSE(script_active());
     }
     EXPECT_FALSE(script_load_file("/nonexistent/script.txt"));
+}
+
+// Only a readable regular text file is a script: a folder, a device, an empty file, one larger
+// than a script may be, or one with a NUL byte anywhere is refused with the reason, and nothing
+// is switched on. (A folder, /dev/null or a file starting with NUL played as an empty script and
+// a headless game never ended; /dev/zero was read without end; text after a NUL was dropped.)
+TEST_F(Script, OnlyARegularTextFileIsReadAsAScript) {
+    testsupport::TempDir dir;
+    const std::string huge = dir.file("huge.script");
+    std::ofstream(huge) << "0 quit\n";
+    std::filesystem::resize_file(huge, SCRIPT_MAX_BYTES + 1); // sparse: nothing is written
+    const std::string text_then_nul = dir.file("nul.script");
+    std::ofstream(text_then_nul, std::ios::binary)
+        << std::string("0 quit\n5 press a\n\0 9 quit\n", 25);
+    const std::string starts_with_nul = dir.file("nul0.script");
+    std::ofstream(starts_with_nul, std::ios::binary) << std::string("\0\n", 2);
+    const std::string empty = dir.file("empty.script");
+    std::ofstream{empty};
+    const std::string loop = dir.file("loop.script");
+    std::filesystem::create_symlink(loop, loop);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir.path(), dir.path() + " is not a regular file"},
+        {"/dev/null", "/dev/null is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {empty, empty + " is empty"},
+        {huge, huge + " is 16777217 bytes, more than a script may hold (16777216)"},
+        {starts_with_nul, "line 1: a NUL byte (a script is text)"},
+        {text_then_nul, "line 3: a NUL byte (a script is text)"},
+        {loop, "cannot read " + loop + " (Too many levels of symbolic links)"},
+        {"/nonexistent/script.txt",
+         "cannot read /nonexistent/script.txt (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(script_load_file(c.path.c_str()));
+        EXPECT_EQ(script_error(), c.why);
+        EXPECT_FALSE(script_active());
+    }
+    std::ofstream(dir.file("good.script")) << "0 quit\n";
+    EXPECT_TRUE(script_load_file(dir.file("good.script").c_str())) << script_error();
+}
+
+// An error quotes the offending word cut to 40 characters, with every byte that is not
+// printable ASCII escaped, so that a binary or endless line cannot flood the terminal. (A 10 MB
+// line came back whole, raw bytes and all.)
+TEST_F(Script, ErrorsQuoteTheOffendingWordShortAndEscaped) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"1 " + std::string(10 * 1024 * 1024, 'j') + "\n",
+         "line 1: unknown command '" + std::string(40, 'j') + "' (10485760 characters)"},
+        {"1 ju\x1b[2Jmp\n", "line 1: unknown command 'ju\\x1B[2Jmp'"},
+        {"1 key down \x7f\xff\\\n", "line 1: unknown key '\\x7F\\xFF\\x5C'"},
+        {"\x01\x02 quit\n", "line 1: bad frame '\\x01\\x02'"},
+        {"1 joy down " + std::string(100, '9') + "\n",
+         "line 1: bad button '" + std::string(40, '9') + "' (100 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(script_load_text(c.text.c_str()));
+        EXPECT_EQ(script_error(), c.error);
+    }
 }
 
 TEST_F(Script, KeyNamesMatchSdlAndDecimalCodes) {

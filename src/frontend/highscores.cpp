@@ -12,15 +12,16 @@
 #include "video/gfx.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int high_scores[6];
 char high_names[6][7];
@@ -52,22 +53,29 @@ void copy_name_slot(char* dst, const char* src) {
 namespace {
 
 // A vorn.hi that exists but is not a table (wrong size, not a plain file, unreadable) is the
-// player's file all the same: it is not replaced by the default table at exit. Only when a
-// new score was entered is it moved aside (vorn.hi.bad) and the new table written.
-bool hi_file_rejected = false;
-bool table_changed = false;
+// player's file all the same: it is never replaced by the default table. Only when a new score
+// was entered is it moved aside (vorn.hi.bad, vorn.hi.bad.1, ...) and the new table written.
+//
+// Scores entered in this run and not yet saved. A save merges them into the table found on
+// disk at that moment, under the save lock, so that two games sharing the folder keep each
+// other's scores.
+struct Entry {
+    int score;
+    char name[7];
+};
+std::vector<Entry> unsaved;
 
-} // namespace
+enum class DiskTable { NONE, TABLE, OTHER };
 
-void read_highscores() {
-    hi_file_rejected = false;
-    table_changed = false;
-    const char* path = hi_path();
-    // Non-blocking, so that a fifo or a device under that name cannot stall the start.
+// Reads the table at `path` into `scores`/`names` when it is one. NONE: no file or an empty
+// one (nothing to keep); OTHER: something that is not a table (`why` says what).
+DiskTable read_table(const char* path, int* scores, char (*names)[7], std::string* why) {
+    // Non-blocking, so that a fifo or a device under that name cannot stall the game.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) hi_file_rejected = true;
-        return;
+        if (errno == ENOENT) return DiskTable::NONE;
+        if (why) *why = std::string("cannot be read (") + strerror(errno) + ")";
+        return DiskTable::OTHER;
     }
     // The size is checked before anything is read: a table is exactly 66 bytes.
     struct stat st {};
@@ -83,35 +91,73 @@ void read_highscores() {
         }
         ok = got == sizeof buf;
     }
-    const bool empty = !ok && S_ISREG(st.st_mode) && st.st_size == 0;
     close(fd);
     if (!ok) {
-        // An empty file holds no scores: nothing to keep.
-        if (!empty) {
-            hi_file_rejected = true;
-            fprintf(stderr,
-                    "%s is not a high-score table; the default table is shown and the file "
-                    "is left as it is\n",
-                    path);
-        }
-        return;
+        if (S_ISREG(st.st_mode) && st.st_size == 0) return DiskTable::NONE;
+        if (why) *why = "is not a high-score table";
+        return DiskTable::OTHER;
     }
     for (int i = 0; i < 6; i++)
-        high_scores[i] = read_le32(buf + 4 * i);
-    memcpy(high_names, buf + 24, 42);
+        scores[i] = read_le32(buf + 4 * i);
+    memcpy(names, buf + 24, 42);
+    return DiskTable::TABLE;
+}
+
+// Places `score` as a new entry would be placed: below every entry it does not beat. The
+// place (0..5), or -1 when it earns none.
+int place_score(int* scores, char (*names)[7], int score, const char* name) {
+    int place = -1;
+    for (int i = 0; i < 6; i++) {
+        if (score > scores[i]) {
+            place = i;
+            break;
+        }
+    }
+    if (place < 0) return -1;
+    for (int k = 4; k >= place; k--) {
+        scores[k + 1] = scores[k];
+        copy_name_slot(names[k + 1], names[k]);
+    }
+    scores[place] = score;
+    if (name) memcpy(names[place], name, 7);
+    return place;
+}
+
+} // namespace
+
+void read_highscores() {
+    unsaved.clear();
+    const char* path = hi_path();
+    std::string why;
+    if (read_table(path, high_scores, high_names, &why) == DiskTable::OTHER)
+        fprintf(stderr, "%s %s; the default table is shown and the file is left as it is\n", path,
+                why.c_str());
 }
 
 void write_highscores() {
     const std::string path = hi_path();
-    if (hi_file_rejected) {
-        if (!table_changed) return; // the player's file stays as it was found
+    SaveLock lock(path.c_str());
+    int scores[6];
+    char names[6][7];
+    const DiskTable found = read_table(path.c_str(), scores, names, nullptr);
+    if (found == DiskTable::TABLE) {
+        // Another game may have saved since this one read the table: this run's new entries
+        // join the table on disk, which then is this run's table too.
+        if (unsaved.empty()) return;
+        int place = -1;
+        for (const Entry& e : unsaved)
+            place = place_score(scores, names, e.score, e.name);
+        memcpy(high_scores, scores, sizeof scores);
+        memcpy(high_names, names, sizeof names);
+        // The last entry is the one the table screen marks (if it still has a place).
+        if (got_highscore) got_highscore = place + 1;
+    } else if (found == DiskTable::OTHER) {
+        if (unsaved.empty()) return; // the player's file stays as it was found
         // A new score replaces the file; the rejected one is kept beside it first.
-        const std::string bad = path + ".bad";
-        if (rename(path.c_str(), bad.c_str()) != 0 && errno != ENOENT) {
+        if (!keep_aside(path.c_str())) {
             report_save_failure("the high scores", path.c_str());
             return;
         }
-        hi_file_rejected = false;
     }
     unsigned char buf[HI_FILE_SIZE];
     for (int i = 0; i < 6; i++) {
@@ -120,8 +166,11 @@ void write_highscores() {
             buf[4 * i + b] = (unsigned char)(v >> (8 * b));
     }
     memcpy(buf + 24, high_names, 42);
-    if (write_file_atomic(path.c_str(), buf, sizeof buf) != 0)
+    if (write_file_atomic(path.c_str(), buf, sizeof buf) != 0) {
         report_save_failure("the high scores", path.c_str());
+        return;
+    }
+    unsaved.clear();
 }
 
 int check_highscore(int score) {
@@ -138,8 +187,10 @@ int check_highscore(int score) {
         copy_name_slot(high_names[k + 1], high_names[k]);
     }
     high_scores[place] = score;
-    table_changed = true;
     enter_highscore(place);
+    Entry entry{score, {}};
+    memcpy(entry.name, high_names[place], 7);
+    unsaved.push_back(entry);
     return place + 1;
 }
 

@@ -60,6 +60,8 @@ namespace {
 // program ends any other way through exit() (Xlib ends it so, from inside SDL, when the
 // display connection breaks), the files are still saved first.
 bool files_to_save = false;
+// A level could not be read during play: the program ends with status 1.
+bool level_failed = false;
 
 void save_before_exit() {
     if (!files_to_save) return;
@@ -69,25 +71,26 @@ void save_before_exit() {
 }
 
 // The pictures and the levels are needed to play at all (without sounds the game plays on
-// silently). Says which archive is missing or damaged, and where it was looked for.
+// silently). Says which archive is missing, unreadable or damaged, and where it was looked for;
+// then which level member is missing, empty, short or damaged, so that no level is ever played
+// on an empty board.
 bool archives_present() {
-    static const char* const what[ZDA_ARCHIVES] = {"picture", "sound", "level"};
     bool ok = true;
     for (int index : {ARCHIVE_GFX, ARCHIVE_MAPS}) {
         if (zda_full_header[index]) continue;
-        char cwd[1024];
-        if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, ".");
-        std::string path = std::string(cwd) + "/data/" + archives[index] + ".zda";
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0)
-            fprintf(stderr, "Vorn cannot start: no %s archive at %s (%s)\n", what[index],
-                    path.c_str(), strerror(errno));
-        else
-            fprintf(stderr, "Vorn cannot start: the %s archive %s is damaged\n", what[index],
-                    path.c_str());
+        fprintf(stderr, "Vorn cannot start: %s\n", zda_archive_problem(index).c_str());
         ok = false;
     }
-    return ok;
+    if (!ok) return false;
+    for (int classic : {0, 1}) {
+        for (int level = 1; level <= (classic ? 32 : maxmap); level++) {
+            const std::string problem = level_member_problem(level, classic);
+            if (problem.empty()) continue;
+            fprintf(stderr, "Vorn cannot start: %s\n", problem.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void shut_down(bool save_highscores = true) {
@@ -121,7 +124,14 @@ void play_game() {
             play_music(wanted, -1);
             playing_music = wanted;
         }
-        init_maps(curr_map, classic_mode);
+        if (!init_maps(curr_map, classic_mode)) {
+            // Checked at start-up; a level that still cannot be read ends the program.
+            fprintf(stderr, "Vorn cannot go on: %s\n",
+                    level_member_problem(curr_map, classic_mode).c_str());
+            quit_vorn = 1;
+            level_failed = true;
+            return;
+        }
         engine();
         if (quit_vorn) return;
         if (Player.lives == 0) return;
@@ -172,7 +182,7 @@ int vorn_main(int argc, char** argv) {
         platform_save_point();
     }
     // A display that could not be rebuilt (settings screen) ends the program as a failure.
-    const int status = screen ? 0 : 1;
+    const int status = screen && !level_failed ? 0 : 1;
     shut_down();
     return status;
 }

@@ -2,11 +2,13 @@
 #include "game/map_data.h"
 #include "game/main.h"
 #include "platform/bytes.h"
+#include "resources/gp_zdaindex.h"
 #include "resources/winzda.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 MapCell Map[MAP_ROWS][MAP_COLS];
 MapDataRecord MapData;
@@ -29,14 +31,37 @@ void parse_level(const unsigned char* data, int size) {
     }
 }
 
-int LoadLevel(int level, int classic) {
+std::string level_member_name(int level, int classic) {
     char name[32];
     if (classic && level <= 32)
         snprintf(name, sizeof name, "lev%03d.vlf", level);
     else
         snprintf(name, sizeof name, "vorn-%03d.vlf", level);
+    return name;
+}
+
+std::string level_member_problem(int level, int classic) {
+    const std::string name = level_member_name(level, classic);
+    const unsigned char* header = zda_full_header[ARCHIVE_MAPS];
+    if (!header) return zda_archive_problem(ARCHIVE_MAPS);
+    const std::string where = " in " + zda_archive_path(ARCHIVE_MAPS);
+    // A listed member has a data offset past the preamble; an absent one reads as 0.
+    if (gp_zda_offset(header, name.c_str()) == 0) return "no level " + name + where;
+    if (gp_zda_usize(header, name.c_str()) == 0) return "the level " + name + where + " is empty";
     int size = 0;
-    unsigned char* data = loadZDAFile(ARCHIVE_MAPS, name, "", &size);
+    unsigned char* data = loadZDAFile(ARCHIVE_MAPS, name.c_str(), "", &size);
+    if (!data) return "the level " + name + where + " is damaged";
+    free(data);
+    if (size < LEVEL_FILE_SIZE)
+        return "the level " + name + where + " is short (" + std::to_string(size) + " of " +
+               std::to_string(LEVEL_FILE_SIZE) + " bytes)";
+    return "";
+}
+
+int LoadLevel(int level, int classic) {
+    const std::string name = level_member_name(level, classic);
+    int size = 0;
+    unsigned char* data = loadZDAFile(ARCHIVE_MAPS, name.c_str(), "", &size);
     if (!data) return 0;
     parse_level(data, size);
     free(data);

@@ -1,7 +1,8 @@
 // Level grid and level files.
 #pragma once
-
 #include "game/play_rules.h" // TileCode and the rules on it
+
+#include <string>
 
 struct MapCell {
     int kind;    // kind read from the level file (1..5 meaningful)
@@ -30,6 +31,11 @@ extern MapDataRecord MapData;
 
 // Empties the grid, reads the level and derives MapData. Non-zero when the level was read.
 int init_maps(int level, int classic);
+// The member name of a level: "vorn-NNN.vlf", or "levNNN.vlf" for the classic levels 1 to 32.
+std::string level_member_name(int level, int classic);
+// Why a level cannot be played ("no level vorn-003.vlf in PATH", "... is empty", "... is
+// short (N of 3840 bytes)", "... is damaged"), or "" when its member is whole.
+std::string level_member_problem(int level, int classic);
 // Reads the level member into the emptied grid. 1 on success, 0 when it cannot be loaded.
 int LoadLevel(int level, int classic);
 // Fills the already-emptied grid from a level file's bytes (shorter data leaves the missing

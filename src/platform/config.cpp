@@ -11,9 +11,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char* configFolder = nullptr;
@@ -96,13 +98,17 @@ void sync_directory_of(const char* path) {
 }
 
 // The file a save really replaces. A symbolic link (a vorn.cfg kept elsewhere) is followed to
-// its target, so that the save writes the target and the link stays a link.
+// its target, so that the save writes the target and the link stays a link. A link whose target
+// exists but is not a regular file (a device, a fifo, a folder) is not written through: the save
+// goes beside the link, to "<name>.saved", and says so.
 std::string save_target(const char* path) {
     std::string p = path;
+    bool linked = false;
     for (int hops = 0; hops < 40; hops++) {
         char buf[4096];
         ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
         if (n <= 0) break; // not a link, or no file yet
+        linked = true;
         buf[n] = '\0';
         std::string target = buf;
         if (target[0] != '/') {
@@ -111,10 +117,82 @@ std::string save_target(const char* path) {
         }
         p = target;
     }
+    struct stat st {};
+    if (linked && stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const std::string beside = std::string(path) + ".saved";
+        fprintf(stderr, "%s links to %s, which is not a regular file: saved to %s instead\n", path,
+                p.c_str(), beside.c_str());
+        return beside;
+    }
     return p;
 }
 
+// Removes what a save cut short left behind (a "<target>.tmp.XXXXXX" of an earlier run). Only
+// regular files are removed; a link of that name is removed as a link, its target untouched.
+// Saves into one folder hold its save lock, so no other game is writing such a file meanwhile.
+void remove_leftovers(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string leftover = slash == std::string::npos ? name : dir + name;
+        struct stat st;
+        if (lstat(leftover.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            unlink(leftover.c_str());
+    }
+    closedir(d);
+}
+
+// The mode a new file gets: 0644 less the umask, as open(..., 0644) would give it.
+mode_t new_file_mode() {
+    mode_t mask = umask(022);
+    umask(mask);
+    return 0644 & ~mask;
+}
+
 } // namespace
+
+SaveLock::SaveLock(const char* path) {
+    std::string lock = path;
+    const size_t slash = lock.find_last_of('/');
+    lock = slash == std::string::npos ? "vorn.lock" : lock.substr(0, slash + 1) + "vorn.lock";
+    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd_ < 0) return; // saved without the lock, as a folder without the lock file allows
+    // Another game holds it only while it saves; a lock held for longer is not waited for.
+    for (int tries = 0; tries < 250; tries++) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        usleep(20000);
+    }
+    fprintf(stderr, "%s is held by another program: saving without it\n", lock.c_str());
+    close(fd_);
+    fd_ = -1;
+}
+
+SaveLock::~SaveLock() {
+    if (fd_ >= 0) close(fd_); // closing the file releases the lock
+}
+
+bool keep_aside(const char* path) {
+    std::string bad = std::string(path) + ".bad";
+    struct stat st;
+    for (int n = 1; lstat(bad.c_str(), &st) == 0; n++) {
+        if (n > 9999) {
+            errno = EEXIST;
+            return false;
+        }
+        bad = std::string(path) + ".bad." + std::to_string(n);
+    }
+    if (rename(path, bad.c_str()) != 0) return errno == ENOENT;
+    fprintf(stderr, "%s was kept as %s\n", path, bad.c_str());
+    return true;
+}
 
 void set_write_fault(long after_bytes, bool leave_temp) {
     write_fault_after = after_bytes;
@@ -130,8 +208,10 @@ int write_file_atomic(const char* path, const void* data, size_t size) {
     // The new file keeps the mode (and, where allowed, the owner) of the one it replaces.
     struct stat old_file;
     const bool replacing = stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode);
-    const std::string temp = target + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new name of its own, made with O_EXCL: a leftover or planted "vorn.cfg.tmp..." (a link
+    // to some other file) is never opened.
+    std::string temp = target + ".tmp.XXXXXX";
+    int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) return -1;
     auto fail = [&](int err) {
         close(fd);
@@ -144,6 +224,8 @@ int write_file_atomic(const char* path, const void* data, size_t size) {
             // Only the owner's group, or nothing, can be kept by an ordinary user.
         }
         if (fchmod(fd, old_file.st_mode & 07777) != 0) return fail(errno);
+    } else if (fchmod(fd, new_file_mode()) != 0) {
+        return fail(errno);
     }
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (fault >= 0) {
@@ -169,6 +251,7 @@ int write_file_atomic(const char* path, const void* data, size_t size) {
         errno = err;
         return -1;
     }
+    remove_leftovers(target);
     sync_directory_of(target.c_str());
     return 0;
 }
@@ -226,10 +309,74 @@ unsigned char* loadBINFile(const char* path, int* size) {
     return buf;
 }
 
+namespace {
+
+// A settings file is a dozen short lines; anything much larger is not one.
+constexpr long MAX_CONFIG_SIZE = 64 * 1024;
+
+// A vorn.cfg that is there but could not be read or is not a settings file is the player's
+// file all the same: it is not replaced by the defaults. The settings as the game started
+// with them tell whether the player changed anything; only then is it moved aside and the new
+// settings written.
+bool config_rejected = false;
+std::string config_at_start;
+
+std::string config_text();
+
+// Reads vorn.cfg as vorn.hi is read: opened without blocking, a regular file only, its size
+// checked before anything is read. Null for no file or an empty one (the defaults, nothing to
+// keep); null with `why` set for a file that is kept.
+unsigned char* read_config_file(const char* path, int* size, std::string* why) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) *why = std::string("cannot be read (") + strerror(errno) + ")";
+        return nullptr;
+    }
+    struct stat st {};
+    unsigned char* buf = nullptr;
+    if (fstat(fd, &st) != 0) {
+        *why = std::string("cannot be read (") + strerror(errno) + ")";
+    } else if (!S_ISREG(st.st_mode)) {
+        *why = "is not a regular file";
+    } else if (st.st_size > MAX_CONFIG_SIZE) {
+        *why = "is " + std::to_string((long long)st.st_size) + " bytes, not a settings file";
+    } else if (st.st_size > 0) {
+        buf = static_cast<unsigned char*>(malloc((size_t)st.st_size));
+        size_t got = 0;
+        while (buf && got < (size_t)st.st_size) {
+            ssize_t n = read(fd, buf + got, (size_t)st.st_size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) *why = std::string("cannot be read (") + strerror(errno) + ")";
+            if (n <= 0) break;
+            got += (size_t)n;
+        }
+        if (buf && got == (size_t)st.st_size) {
+            *size = (int)got;
+        } else {
+            if (why->empty()) *why = "cannot be read (it changed while it was read)";
+            free(buf);
+            buf = nullptr;
+        }
+    }
+    close(fd);
+    return buf;
+}
+
+} // namespace
+
 void loadConfig() {
     int size = 0;
-    unsigned char* buf = loadBINFile(filename(configFolder, "vorn", "cfg"), &size);
-    if (!buf) return;
+    const char* path = filename(configFolder, "vorn", "cfg");
+    std::string why;
+    unsigned char* buf = read_config_file(path, &size, &why);
+    config_rejected = !why.empty();
+    if (config_rejected)
+        fprintf(stderr, "%s %s; the default settings are used and the file is left as it is\n",
+                path, why.c_str());
+    if (!buf) {
+        config_at_start = config_text();
+        return;
+    }
 
     int key_value[6], joy_value[6];
     for (int c = 0; c < 6; c++) {
@@ -286,9 +433,12 @@ void loadConfig() {
         if (key_value[c] >= 0) key_buttons[slot] = key_value[c];
     }
     free(buf);
+    config_at_start = config_text();
 }
 
-void dumpConfig() {
+namespace {
+
+std::string config_text() {
     char text[512];
     int len = snprintf(text, sizeof text,
                        "mus_volume=%d\n"
@@ -305,7 +455,25 @@ void dumpConfig() {
                        music_volume, sound_volume, gfx_scheme, last_pw, _gph_volume,
                        joy_buttons[SLOT_PAUSE], joy_buttons[SLOT_START], joy_buttons[SLOT_UP],
                        joy_buttons[SLOT_DOWN], joy_buttons[SLOT_LEFT], joy_buttons[SLOT_RIGHT]);
-    if (len < 0 || (size_t)len >= sizeof text) return;
-    const char* path = filename(configFolder, "vorn", "cfg");
-    if (write_file_atomic(path, text, (size_t)len) != 0) report_save_failure("the settings", path);
+    if (len < 0 || (size_t)len >= sizeof text) return "";
+    return std::string(text, (size_t)len);
+}
+
+} // namespace
+
+void dumpConfig() {
+    const std::string text = config_text();
+    if (text.empty()) return;
+    const std::string path = filename(configFolder, "vorn", "cfg");
+    SaveLock lock(path.c_str());
+    if (config_rejected) {
+        if (text == config_at_start) return; // the player's file stays as it was found
+        if (!keep_aside(path.c_str())) {
+            report_save_failure("the settings", path.c_str());
+            return;
+        }
+        config_rejected = false;
+    }
+    if (write_file_atomic(path.c_str(), text.data(), text.size()) != 0)
+        report_save_failure("the settings", path.c_str());
 }

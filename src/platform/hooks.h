@@ -1,8 +1,8 @@
-// Points where a platform other than the desktop needs a word from the game. The desktop build
-// links hooks.cpp, where each does nothing; the browser build links platform/web/ instead.
+// Points where the platform needs a word from the game. The desktop build links hooks.cpp; the
+// browser build links platform/web/ instead.
 #pragma once
 
 // The high scores or the settings may have changed (after a game's score check, after the
-// settings screen). The desktop writes its files at shut-down; the browser, whose page may be
-// closed at any moment, writes and persists them here.
+// settings screen). Both files are written here (and again at shut-down); the browser also
+// persists them, since its page may be closed at any moment.
 void platform_save_point();

@@ -13,9 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,6 +233,27 @@ SDL_Event button_event(bool down, int button) {
     return e;
 }
 
+// A word of a script line as an error message shows it: in quotes, cut to 40 characters, and
+// every byte that is not printable ASCII written as \xNN, so that a binary or endless line
+// cannot flood or garble the terminal.
+std::string quoted(const std::string& word) {
+    constexpr size_t SHOWN = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < SHOWN; i++) {
+        const unsigned char c = (unsigned char)word[i];
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += (char)c;
+        } else {
+            char esc[8];
+            snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+        }
+    }
+    out += "'";
+    if (word.size() > SHOWN) out += " (" + std::to_string(word.size()) + " characters)";
+    return out;
+}
+
 bool parse_script(const std::string& text, std::vector<Entry>* out) {
     std::istringstream in(text);
     std::string raw;
@@ -253,7 +277,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
         if (!frame_word.empty() && frame_word[0] == '+') {
             int delta = 0;
             if (!parse_int(frame_word.substr(1), 0, SCRIPT_MAX_FRAME, &delta))
-                return fail("bad frame '" + frame_word + "'");
+                return fail("bad frame " + quoted(frame_word));
             // Computed wide: a chain of +N lines must not run past the last frame.
             const long long sum = (long long)previous_frame + delta;
             if (sum > SCRIPT_MAX_FRAME)
@@ -261,7 +285,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
                             std::to_string(SCRIPT_MAX_FRAME));
             frame = (int)sum;
         } else if (!parse_int(frame_word, 0, SCRIPT_MAX_FRAME, &frame)) {
-            return fail("bad frame '" + frame_word + "'");
+            return fail("bad frame " + quoted(frame_word));
         }
         previous_frame = frame;
         std::string rest;
@@ -279,17 +303,17 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
             bool down = dir == "down";
             if (command == "key") {
                 int code = script_key_code(what.c_str());
-                if (code < 0) return fail("unknown key '" + what + "'");
+                if (code < 0) return fail("unknown key " + quoted(what));
                 entry.event = key_event(down, code);
             } else {
                 int button = 0;
-                if (!parse_int(what, 0, 255, &button)) return fail("bad button '" + what + "'");
+                if (!parse_int(what, 0, 255, &button)) return fail("bad button " + quoted(what));
                 entry.event = button_event(down, button);
             }
             out->push_back(entry);
         } else if (command == "press") {
             int code = script_key_code(rest.c_str());
-            if (code < 0) return fail("unknown key '" + rest + "'");
+            if (code < 0) return fail("unknown key " + quoted(rest));
             if (frame >= SCRIPT_MAX_FRAME)
                 return fail("press at the last frame: its release would be beyond it");
             entry.event = key_event(true, code);
@@ -336,7 +360,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
             entry.file = rest;
             out->push_back(entry);
         } else {
-            return fail("unknown command '" + command + "'");
+            return fail("unknown command " + quoted(command));
         }
     }
     std::stable_sort(out->begin(), out->end(),
@@ -396,14 +420,50 @@ bool script_load_text(const char* text) {
 }
 
 bool script_load_file(const char* path) {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) {
-        last_error = std::string("cannot read ") + (path ? path : "(null)");
+    const std::string name = path ? path : "(null)";
+    // Opened without blocking (a fifo must not stall the start), a regular file only, its size
+    // checked before it is read.
+    int fd = path ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        last_error = "cannot read " + name + " (" + strerror(path ? errno : EINVAL) + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return script_load_text(ss.str().c_str());
+    struct stat st {};
+    std::string text;
+    if (fstat(fd, &st) != 0) {
+        last_error = "cannot read " + name + " (" + strerror(errno) + ")";
+    } else if (!S_ISREG(st.st_mode)) {
+        last_error = name + " is not a regular file";
+    } else if (st.st_size > SCRIPT_MAX_BYTES) {
+        last_error = name + " is " + std::to_string((long long)st.st_size) +
+                     " bytes, more than a script may hold (" + std::to_string(SCRIPT_MAX_BYTES) +
+                     ")";
+    } else if (st.st_size == 0) {
+        last_error = name + " is empty";
+    } else {
+        text.resize((size_t)st.st_size);
+        size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = read(fd, &text[got], text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += (size_t)n;
+        }
+        if (got != text.size()) {
+            last_error = "cannot read " + name + " (it changed while it was read)";
+            text.clear();
+        }
+    }
+    close(fd);
+    if (text.empty()) return false;
+    // A script is text: a NUL would end it early and silently drop what follows.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        const long line = 1 + (long)std::count(text.begin(), text.begin() + (long)nul, '\n');
+        last_error = "line " + std::to_string(line) + ": a NUL byte (a script is text)";
+        return false;
+    }
+    return script_load_text(text.c_str());
 }
 
 void script_reset() {

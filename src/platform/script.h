@@ -7,7 +7,9 @@
 #include <vector>
 
 // Loads a script (see docs/scripting.md for the format) and switches the scripted mode on:
-// virtual clock, scripted input. Returns false when the script cannot be read or parsed.
+// virtual clock, scripted input. Returns false when the script cannot be read or parsed. Only a
+// regular file of at most SCRIPT_MAX_BYTES is read, opened without blocking; an empty file or
+// one holding a NUL byte is refused.
 bool script_load_file(const char* path);
 bool script_load_text(const char* text);
 // Switches the scripted mode off and forgets any script.
@@ -49,6 +51,8 @@ bool record_active();
 void capture_every_frame(const char* dir);
 // The last frame a script may name (absolute, reached by +N, or the release of a press).
 constexpr int SCRIPT_MAX_FRAME = 1000000000;
+// The largest script file read (bytes): hours of recorded play are far below it.
+constexpr long SCRIPT_MAX_BYTES = 16L * 1024 * 1024;
 // Script parse error of the last failed load ("line 3: unknown command 'jump'").
 const char* script_error();
 

@@ -123,8 +123,11 @@ void load_music(int index) {
     const char* member = zda_member_name(mus_names[index]);
     unsigned char* data = loadZDAFile(ARCHIVE_SFX, member, "", &length);
     if (!data) {
-        // A member that is listed but cannot be read is damaged, not missing.
-        if (gp_zda_csize(zda_full_header[ARCHIVE_SFX], member) > 0)
+        // Without the archive the member is not missing: the archive is. A member that is
+        // listed but cannot be read is damaged, not missing.
+        if (!zda_full_header[ARCHIVE_SFX])
+            SDL_SetError("%s", zda_archive_problem(ARCHIVE_SFX).c_str());
+        else if (gp_zda_csize(zda_full_header[ARCHIVE_SFX], member) > 0)
             SDL_SetError("%s in the sfx archive is damaged", member);
         else
             SDL_SetError("%s is not in the sfx archive", member);

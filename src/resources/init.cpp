@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 SDL_Surface *icon, *tiles1, *tiles2, *classic_tiles, *tiles, *tiles_back, *tiles_backcurrent, *top,
     *font_large, *font_small, *font_medium, *anim, *vornmenu, *paused, *gameover, *letsgo, *raster,
@@ -80,6 +81,45 @@ SDL_Surface* load_themed(const char* name, const char* suffix, KeyUse use) {
     return s;
 }
 
+// SDL with its video (and, where it starts, its audio). An audio driver that cannot start must
+// not cost the picture: the video starts alone; init_sound then reports the missing device and
+// the game plays on silently.
+int start_sdl_with_chosen_driver() {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0) return 0;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return 0;
+    return -1;
+}
+
+int start_sdl() {
+    const char* asked = getenv("SDL_VIDEODRIVER");
+#ifndef VORN_WEB
+    if (!asked || !*asked) {
+        // Left to itself, SDL falls back to a text-mode driver (colour characters in the
+        // terminal) when no display is found. Only drivers that show a picture are tried; a
+        // text-mode one is used only when the player names it in SDL_VIDEODRIVER.
+        static const char* const graphic_drivers[] = {"x11",      "dga",     "fbcon",
+                                                      "directfb", "svgalib", "ggi"};
+        std::string first_error;
+        for (const char* driver : graphic_drivers) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            const int started = start_sdl_with_chosen_driver();
+            if (first_error.empty()) first_error = SDL_GetError();
+            unsetenv("SDL_VIDEODRIVER");
+            if (started == 0) return 0;
+            SDL_Quit();
+        }
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "Vorn cannot start: no display found (%s)\n",
+                display && *display ? first_error.c_str() : "DISPLAY is not set");
+        return -1;
+    }
+#endif
+    if (start_sdl_with_chosen_driver() == 0) return 0;
+    printf("SDL Error: %s\n", SDL_GetError());
+    SDL_Quit();
+    return -1;
+}
+
 } // namespace
 
 SDL_Surface* VORN_LoadBMP(const char* path) {
@@ -96,7 +136,10 @@ SDL_Surface* VORN_LoadBMP(const char* path) {
         const int bits = f ? f->BitsPerPixel : 0;
         // An 8-bit picture draws through its palette; a header with colour masks and a bit
         // count that wraps to 8 (4104) gives a palette-less 8-bit surface whose blit crashes too.
-        const bool drawable = (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) &&
+        // A header whose width or height is 0 or negative (a height of INT_MIN) gives a surface
+        // without pixels that every blit would read past.
+        const bool drawable = surface->w > 0 && surface->h > 0 && surface->pixels &&
+                              (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32) &&
                               f->BytesPerPixel == (bits + 7) / 8 &&
                               (bits != 8 || (f->palette && f->palette->ncolors > 0 &&
                                              (f->Rmask | f->Gmask | f->Bmask) == 0));
@@ -112,15 +155,7 @@ int init_vorn() {
     release(icon);
     icon = load_keyed("gfx/icon.bmp");
     srand(vorn_random_seed());
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        // An audio driver that cannot start must not cost the picture: start the video alone;
-        // init_sound then reports the missing device and the game plays on silently.
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-            printf("SDL Error: %s\n", SDL_GetError());
-            SDL_Quit();
-            return -1;
-        }
-    }
+    if (start_sdl() != 0) return -1;
     init_win32();
     SDL_WM_SetIcon(icon, nullptr);
     SDL_WM_SetCaption("Vorn v1.00", "vornicon");

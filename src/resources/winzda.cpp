@@ -4,9 +4,14 @@
 #include "platform/paths.h"
 #include "resources/gp_zdaindex.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 const char* const archives[ZDA_ARCHIVES] = {"gfx", "sfx", "maps"};
@@ -152,6 +157,47 @@ unsigned char* loadZDAFile(int index, const char* name, const char* ext, int* si
         snprintf(member, sizeof member, "%s", name);
     int local = 0;
     return uncompressZDA(index, member, size_out ? size_out : &local);
+}
+
+std::string zda_archive_path(int index) {
+    if (!valid_index(index)) return "";
+    std::string dir = data_dir();
+    if (dir.empty() || dir[0] != '/') {
+        char cwd[4096];
+        std::string base = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        if (dir.rfind("./", 0) == 0) dir = dir.substr(2);
+        dir = dir.empty() || dir == "." ? base : base + "/" + dir;
+    }
+    // "bin/../share" as "share": the path a player would look at.
+    return (std::filesystem::path(dir) / (std::string(archives[index]) + ".zda"))
+        .lexically_normal()
+        .string();
+}
+
+std::string zda_archive_problem(int index) {
+    if (!valid_index(index) || zda_full_header[index]) return "";
+    static const char* const what[ZDA_ARCHIVES] = {"picture", "sound", "level"};
+    const std::string path = zda_archive_path(index);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::string("no ") + what[index] + " archive at " + path + " (" + strerror(errno) +
+               ")";
+    // Opened without blocking and read once: a directory, a fifo or a file without read
+    // permission is unreadable, not damaged.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        unsigned char byte;
+        if (!S_ISREG(st.st_mode))
+            err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        else if (read(fd, &byte, 1) < 0)
+            err = errno;
+        close(fd);
+    }
+    if (err != 0)
+        return std::string("the ") + what[index] + " archive " + path + " cannot be read (" +
+               (err == EINVAL ? "not a regular file" : strerror(err)) + ")";
+    return std::string("the ") + what[index] + " archive " + path + " is damaged";
 }
 
 void closeArchives() {

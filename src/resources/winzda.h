@@ -1,6 +1,7 @@
 // Data archives: opening the three archives, reading members by name.
 #pragma once
 #include <cstdio>
+#include <string>
 
 enum ArchiveIndex { ARCHIVE_GFX = 0, ARCHIVE_SFX = 1, ARCHIVE_MAPS = 2 };
 constexpr int ZDA_ARCHIVES = 3;
@@ -18,6 +19,11 @@ int loadZDAHeader(int index);
 unsigned char* loadZDAFile(int index, const char* name, const char* ext, int* size_out);
 unsigned char* uncompressZDA(int index, const char* member, int* size_out);
 void closeArchives();
+// The full path at which archive `index` is looked for (absolute, also for a game directory).
+std::string zda_archive_path(int index);
+// Why archive `index` has no header: "no level archive at PATH (reason)", "the level archive
+// PATH cannot be read (reason)" or "the level archive PATH is damaged"; "" when it opened.
+std::string zda_archive_problem(int index);
 void openID(int index);
 void closeID(int index);
 void closeZDA(int index);
