@@ -5,6 +5,7 @@
 # The machine's own dpkg database is never touched.
 #   ./package.sh [--no-check]
 source "$(dirname "$0")/scripts/setup.sh"
+case "$*" in "" | --no-check) ;; *) vorn_usage "$0 [--no-check]" ;; esac
 vorn_packages+=(dpkg-dev lintian)
 vorn_install_missing
 

@@ -5,6 +5,7 @@
 # VORN_SKIP_CHECKS=1 skips the source checks while you iterate. The browser build is built and
 # played in headless Chromium too (web.sh --test; VORN_SKIP_WEB=1 skips it).
 source "$(dirname "$0")/scripts/setup.sh"
+[ $# -eq 0 ] || vorn_usage "$0   (no arguments: the VORN_* variables in its header choose the steps)"
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
