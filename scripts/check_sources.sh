@@ -3,9 +3,12 @@
 # says, and cppcheck finds nothing outside .ci/cppcheck-suppressions.txt. The files are found
 # in the source directories themselves (no git needed: a tarball or a fresh machine checks the
 # same files); finding none is an error, never a pass.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-[ $# -eq 0 ] || { echo "usage: $0   (no arguments)" >&2; exit 2; }
+source "$(dirname "$0")/setup.sh"
+[ $# -eq 0 ] || vorn_usage "$0   (no arguments)"
+# Run by itself, it installs its two tools when they are missing.
+vorn_packages=(clang-format cppcheck)
+vorn_install_missing
+cd "$VORN_ROOT"
 
 echo "== clang-format"
 mapfile -t files < <(find src tools tests bench fuzz -name node_modules -prune -o \
