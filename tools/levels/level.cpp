@@ -43,21 +43,12 @@ int Level::time_limit() const {
 }
 
 void Level::derive() {
-    start_cell = warp1 = warp2 = 0;
-    int warps = 0;
-    for (int r = 1; r <= BOARD_ROWS; r++) {
-        for (int c = 1; c <= BOARD_COLS; c++) {
-            int i = cell_index(r, c);
-            if (warp[i]) {
-                if (warps == 0)
-                    warp1 = i;
-                else if (warps == 1)
-                    warp2 = i;
-                warps++;
-            }
-            if (start[i]) start_cell = i;
-        }
-    }
+    const rules::LevelMarks m =
+        rules::level_marks([this](int c, int r) { return start[cell_index(r, c)] != 0; },
+                           [this](int c, int r) { return warp[cell_index(r, c)] != 0; });
+    start_cell = cell_index(m.start.row, m.start.column);
+    warp1 = cell_index(m.pad1.row, m.pad1.column);
+    warp2 = cell_index(m.pad2.row, m.pad2.column);
 }
 
 char tile_char(int code) {

@@ -18,6 +18,8 @@
 // A level has exactly one S and either no T or exactly two (the pair of teleporters).
 #pragma once
 
+#include "game/play_rules.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +28,10 @@
 
 namespace vornlv {
 
-constexpr int ROWS = 14; // board rows 1..12 plus a border row above and below
-constexpr int COLS = 22; // board columns 1..20 plus a border column left and right
-constexpr int BOARD_ROWS = 12;
-constexpr int BOARD_COLS = 20;
+constexpr int ROWS = rules::GRID_ROWS; // board rows 1..12 plus a border row above and below
+constexpr int COLS = rules::GRID_COLS; // board columns 1..20 plus a border column each side
+constexpr int BOARD_ROWS = rules::BOARD_ROWS;
+constexpr int BOARD_COLS = rules::BOARD_COLS;
 constexpr int CELLS = ROWS * COLS;
 constexpr int FILE_SIZE = BOARD_ROWS * BOARD_COLS * 16; // 3840 bytes
 
