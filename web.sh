@@ -44,38 +44,52 @@ enable_sources() {
   $sudo apt-get update -qq
 }
 
-# served_version NAME: the newest version of the source package NAME the archive serves.
-served_version() {
-  local v best=""
-  for v in $(apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p'); do
-    if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+# served_versions NAME: the versions of the source package NAME the archive lists, newest first.
+served_versions() {
+  local v sorted=()
+  for v in $(apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -u); do
+    local i=${#sorted[@]}
+    sorted+=("$v")
+    while [ "$i" -gt 0 ] && dpkg --compare-versions "${sorted[i]}" gt "${sorted[i - 1]}"; do
+      v=${sorted[i - 1]}
+      sorted[i - 1]=${sorted[i]}
+      sorted[i]=$v
+      i=$((i - 1))
+    done
   done
-  [ -n "$best" ] || { echo "web.sh: the archive serves no source package $1" >&2; exit 1; }
-  echo "$best"
+  [ ${#sorted[@]} -gt 0 ] || { echo "web.sh: the archive lists no source package $1" >&2; exit 1; }
+  printf '%s\n' "${sorted[@]}"
 }
 
-# fetch NAME LIBRARY: the newest Debian source package NAME unpacked into $DEPS/src/NAME, its
-# files (.dsc and tarballs) in $DEPS/src/NAME.files, its version in $DEPS/src/NAME.version. An
-# older fetched version is replaced, and the LIBRARY built from it removed.
+# fetch NAME LIBRARY: the newest Debian source package NAME the archive serves, unpacked into
+# $DEPS/src/NAME, its files (.dsc and tarballs) in $DEPS/src/NAME.files, its version in
+# $DEPS/src/NAME.version. A version the archive lists but whose files it cannot deliver is
+# skipped with a warning, for the next one. Another version than the one fetched before
+# replaces it, and the LIBRARY built from it is removed.
 fetch() {
   enable_sources
-  local version
-  version=$(served_version "$1")
-  if [ "$(cat "$DEPS/src/$1.version" 2>/dev/null)" = "$version" ] && [ -d "$DEPS/src/$1" ]; then
+  local version dir
+  for version in $(served_versions "$1"); do
+    if [ "$(cat "$DEPS/src/$1.version" 2>/dev/null)" = "$version" ] && [ -d "$DEPS/src/$1" ]; then
+      return
+    fi
+    rm -rf "$DEPS/src/$1.dl"
+    mkdir -p "$DEPS/src/$1.dl"
+    (cd "$DEPS/src/$1.dl" && apt-get source -qq "$1=$version" 2>&1 | grep -v "unsandboxed" || true)
+    dir=$(find "$DEPS/src/$1.dl" -mindepth 1 -maxdepth 1 -type d | head -1)
+    if [ -z "$dir" ]; then
+      echo "web.sh: warning: the archive lists $1 $version but does not deliver its files;" \
+        "trying the next version" >&2
+      continue
+    fi
+    rm -rf "$DEPS/src/$1" "$DEPS/src/$1.files" "$DEPS/lib/$2"
+    mv "$dir" "$DEPS/src/$1"
+    mv "$DEPS/src/$1.dl" "$DEPS/src/$1.files"
+    echo "$version" >"$DEPS/src/$1.version"
     return
-  fi
-  rm -rf "$DEPS/src/$1" "$DEPS/src/$1.version" "$DEPS/src/$1.dl" "$DEPS/lib/$2"
-  mkdir -p "$DEPS/src/$1.dl"
-  (cd "$DEPS/src/$1.dl" && apt-get source -qq "$1=$version" 2>&1 | grep -v "unsandboxed" || true)
-  local dir
-  dir=$(find "$DEPS/src/$1.dl" -mindepth 1 -maxdepth 1 -type d | head -1)
-  [ -n "$dir" ] || { echo "web.sh: could not fetch $1 $version" >&2; exit 1; }
-  mv "$dir" "$DEPS/src/$1"
-  mkdir -p "$DEPS/src/$1.files"
-  rm -f "$DEPS/src/$1.files"/*
-  mv "$DEPS/src/$1.dl"/* "$DEPS/src/$1.files/"
-  rmdir "$DEPS/src/$1.dl"
-  echo "$version" >"$DEPS/src/$1.version"
+  done
+  echo "web.sh: could not fetch any version of the source package $1" >&2
+  exit 1
 }
 
 build_deps() {
