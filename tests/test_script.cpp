@@ -224,6 +224,44 @@ TEST_F(Script, CaptureEveryFrameNumbersTheFiles) {
     }
 }
 
+TEST_F(Script, TextLogWritesEachNewTextWithItsFrame) {
+    testsupport::TempDir dir;
+    const std::string log = dir.file("text.log");
+    put_text1(screen, 1, 1, "BEFORE~"); // nothing is logged before a log is started
+    ASSERT_TRUE(text_log_start(log.c_str()));
+    put_text1(screen, 1, 1, "NO SCRIPT~"); // ... nor without a script
+    ASSERT_TRUE(script_load_text("100 quit\n"));
+    const std::string scroll(200, 'x');
+    for (int f = 0; f < 4; ++f) {
+        poll();
+        put_text1(screen, 240, 6, f < 2 ? "TIME  35~" : "TIME  34~"); // the small font stops at ~
+        if (f == 1) put_text(screen, 48, 208, "PRESS A BUTTON");
+        if (f == 3) put_text_large(screen, 96, 120, "OUCH");
+        put_text1(screen, -f, 224, (scroll + "~").c_str());
+        GFX_Flip(screen);
+    }
+    text_log_stop();
+    std::ifstream in(log);
+    std::stringstream got;
+    got << in.rdbuf();
+    const std::string x80(80, 'x');
+    EXPECT_EQ(got.str(), "0 240 6 TIME  35\n"
+                         "0 0 224 " +
+                             x80 +
+                             "\n"
+                             "1 48 208 PRESS A BUTTON\n"
+                             "1 -1 224 " +
+                             x80 +
+                             "\n"
+                             "2 240 6 TIME  34\n"
+                             "2 -2 224 " +
+                             x80 +
+                             "\n"
+                             "3 96 120 OUCH\n"
+                             "3 -3 224 " +
+                             x80 + "\n");
+}
+
 TEST_F(Script, RecordedSessionReplaysExactly) {
     testsupport::TempDir dir;
     const std::string path = dir.file("session.txt");

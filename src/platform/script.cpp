@@ -187,6 +187,11 @@ int record_frame = 0;
 std::string capture_dir;
 long capture_count = 0;
 
+// --- Text log --------------------------------------------------------------------------
+FILE* text_log = nullptr;
+std::vector<std::string> texts_shown;   // "<x> <y> <text>" of the last presented frame
+std::vector<std::string> texts_drawing; // ... of the frame being drawn
+
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && isspace(static_cast<unsigned char>(s[a])))
@@ -490,6 +495,36 @@ void script_capture_frame() {
         snprintf(name, sizeof name, "/frame-%06ld.bmp", capture_count++);
         save_screen(capture_dir + name);
     }
+    if (text_log) {
+        texts_shown.swap(texts_drawing);
+        texts_drawing.clear();
+    }
+}
+
+// --- Text log --------------------------------------------------------------------------
+
+bool text_log_start(const char* path) {
+    text_log_stop();
+    text_log = fopen(path, "w");
+    return text_log != nullptr;
+}
+
+void text_log_stop() {
+    if (text_log) fclose(text_log);
+    text_log = nullptr;
+    texts_shown.clear();
+    texts_drawing.clear();
+}
+
+void script_log_text(int x, int y, const char* text, size_t length) {
+    if (!text_log || !active) return;
+    const size_t longest = 80; // the menu's scroll line is one long text
+    const std::string line = std::to_string(x) + " " + std::to_string(y) + " " +
+                             std::string(text, length < longest ? length : longest);
+    texts_drawing.push_back(line);
+    if (std::find(texts_shown.begin(), texts_shown.end(), line) != texts_shown.end()) return;
+    fprintf(text_log, "%d %s\n", frame_counter - 1, line.c_str());
+    fflush(text_log);
 }
 
 // --- Recording -------------------------------------------------------------------------
@@ -557,6 +592,7 @@ void script_init_from_env() {
     const char* script = getenv("VORN_SCRIPT");
     const char* record = getenv("VORN_RECORD");
     const char* capture = getenv("VORN_CAPTURE");
+    const char* text = getenv("VORN_TEXT_LOG");
     if (script && *script) {
         if (!script_load_file(script)) {
             fprintf(stderr, "VORN_SCRIPT %s: %s\n", script, script_error());
@@ -570,4 +606,8 @@ void script_init_from_env() {
         }
     }
     if (capture && *capture) capture_every_frame(capture);
+    if (text && *text && !text_log_start(text)) {
+        fprintf(stderr, "VORN_TEXT_LOG %s: cannot write the file\n", text);
+        exit(2);
+    }
 }

@@ -20,10 +20,23 @@ int script_frame();
 // Records every input event of a real session into `path` in the script format.
 bool record_start(const char* path);
 void record_stop();
-// Reads VORN_SCRIPT / VORN_RECORD / VORN_CAPTURE from the environment (called by main).
+// Reads VORN_SCRIPT / VORN_RECORD / VORN_CAPTURE / VORN_TEXT_LOG from the environment (called
+// by main).
 void script_init_from_env();
-// Saves `screen` as BMP if a capture is due at the current frame (called by GFX_Flip).
+// Saves `screen` as BMP if a capture is due at the current frame, and ends the frame of the
+// text log (called by GFX_Flip).
 void script_capture_frame();
+
+// --- Text log --------------------------------------------------------------------------
+// While a script plays, writes the texts the game draws with its bitmap fonts into `path`:
+// one line "<frame> <x> <y> <text>" (at most 80 characters of it) for each text that was not drawn
+// at the same place in the previous presented frame, <frame> being the script frame of the latest
+// poll (-1 before the first). Returns false when the file cannot be written. VORN_TEXT_LOG starts
+// it.
+bool text_log_start(const char* path);
+void text_log_stop();
+// Called by the text functions of video/gfx: `length` characters of `text` drawn at (x, y).
+void script_log_text(int x, int y, const char* text, size_t length);
 
 // --- Random seed, frame capture, errors and key names ---------------------------------
 // The seed of the random generator: a fixed value while a script plays or a session is

@@ -7,6 +7,7 @@
 #include "video/scaling.h"
 
 #include <cstdio>
+#include <cstring>
 
 SDL_Surface* screen = nullptr;
 SDL_Surface* fscreen = nullptr;
@@ -177,6 +178,7 @@ inline void blit_cell(SDL_Surface* font, int cx, int cy, int s, SDL_Surface* dst
 // The medium and large fonts: one column of cells in ASCII order from the space.
 void put_ascii(SDL_Surface* font, int s, SDL_Surface* dst, int x, int y, const char* text) {
     if (!text) return;
+    script_log_text(x, y, text, strlen(text));
     Sint16 pen = static_cast<Sint16>(x);
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         blit_cell(font, 0, s * (static_cast<int>(*p) - 32), s, dst, pen, y);
@@ -190,12 +192,13 @@ void put_text1(SDL_Surface* dst, int x, int y, const char* text) {
     if (static_cast<unsigned int>(y) > 232u || !text) return;
     Sint16 pen = static_cast<Sint16>(x);
     // Every caller ends its text with '~'; a NUL ends it as well.
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-         *p && *p != static_cast<unsigned char>(ENDCHAR); ++p) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (; *p && *p != static_cast<unsigned char>(ENDCHAR); ++p) {
         if (*p != static_cast<unsigned char>(SPACECHAR))
             blit_cell(font_small, 8 * small_font_cell(*p), 0, 8, dst, pen, y);
         pen = static_cast<Sint16>(pen + 8);
     }
+    script_log_text(x, y, text, static_cast<size_t>(reinterpret_cast<const char*>(p) - text));
 }
 
 void put_text(SDL_Surface* dst, int x, int y, const char* text) {

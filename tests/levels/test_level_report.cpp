@@ -354,6 +354,56 @@ TEST(Report, BlockAndCsv) {
     EXPECT_EQ(fields(row), fields(report_csv_header()));
 }
 
+TEST(Report, HumanPaceClock) {
+    // 8 s of looking (240 frames), then a key every 12 frames, or when the player stands again
+    // if pushes take longer; the last step arrives 6 frames after its key. The seconds left are
+    // counted as the clock check counts them (the worst clock phase).
+    const std::string straight = std::string(19, 'R') + "L";
+    const std::string detour = std::string(18, 'R') + std::string(18, 'L') + std::string(5, 'R') +
+                               std::string(5, 'L') + straight;
+    struct Case {
+        std::initializer_list<const char*> rows;
+        std::string route;
+        int frames, left;
+        const char* line;
+    } cases[] = {
+        {{"S##################o"},
+         straight,
+         240 + 12 * 19 + 6,
+         3,
+         "human   3 s of 20 s left (15%) at 2.5 steps a second after 8 s of looking\n"},
+        // Three pushes: the first move takes 6 + 15 frames, so the second key waits for it.
+        {{"S>>>oo#"}, "RRR", 240 + 21 + 12 + 6, 9, "human   9 s of 20 s left (45%)"},
+        {{"S##################o"},
+         detour,
+         240 + 12 * 65 + 6,
+         -16,
+         "human   time up: 16 s short of the 20 s clock"},
+    };
+    for (const Case& c : cases) {
+        const Level lv = board(c.rows, c.route.c_str());
+        const HumanClock h = human_clock(lv, c.route);
+        EXPECT_TRUE(h.won) << c.route;
+        EXPECT_EQ(h.frames, c.frames) << c.route;
+        EXPECT_EQ(h.left, c.left) << c.route;
+        ReportOptions opt;
+        opt.walkers = 10;
+        const Report r = make_report(lv, {lv}, opt);
+        EXPECT_NE(report_block(r).find(c.line), std::string::npos) << report_block(r);
+        // At frame pace a step takes six frames and a push five, within the clock check's
+        // budget of six for each.
+        const RecordCheck rc = check_recorded(lv);
+        const int frame_pace = plan_presses(lv, c.route, false, false).end_frame;
+        EXPECT_EQ(frame_pace, 6 * rc.moves + 5 * rc.pushes) << c.route;
+        EXPECT_LE(frame_pace, rc.clock.budget_frames) << c.route;
+    }
+    // A route that does not win has no figure.
+    const Level lv = board({"S#o"}, "R");
+    EXPECT_FALSE(human_clock(lv, "R").won);
+    EXPECT_NE(report_block(make_report(lv, {lv}, ReportOptions())).find("human   -\n"),
+              std::string::npos);
+}
+
 TEST(Report, WithoutARecordedRouteTheSolversRouteIsUsed) {
     Level lv = board({"oSoo#"});
     Report r = make_report(lv, {lv}, ReportOptions());
@@ -410,8 +460,8 @@ TEST(Report, LevelTableColumns) {
 
 constexpr double MAX_OUTLINE_OVERLAP = 0.80; // shifted or mirrored copies score 1.0
 constexpr double MAX_WALKER_SHARE = 0.02;    // of 2000 random walks, from level 13 on
-constexpr double TIGHT_CLOCK = 0.35;         // a level that leaves less than this is tight
-constexpr int MIN_TIGHT_LEVELS = 6;
+constexpr double PRESSING_CLOCK = 0.25;      // at a person's pace, a level leaving less presses
+constexpr int MIN_PRESSING_LEVELS = 6;       // among the levels after 24
 
 // Levels 13-48 of normal play and every classic level.
 bool designed(const Level& lv) {
@@ -484,18 +534,31 @@ Problems missing_ideas(const std::vector<Level>& levels) {
     return out;
 }
 
-Problems slack_clocks(const std::vector<Level>& levels) {
-    std::string tight;
+// At a person's pace (8 s of looking, then 2.5 steps a second) every recorded route wins with
+// a second or more to spare, and at least six levels after 24 leave under a quarter of their
+// clock: there the clock presses a player who already knows the way.
+Problems human_clocks(const std::vector<Level>& levels) {
+    Problems out;
+    std::string pressing;
     int n = 0;
     for (const Level& lv : levels) {
-        RecordCheck rc = check_recorded(lv);
-        if (rc.moves > 0 && rc.clock.fraction < TIGHT_CLOCK) {
+        if (lv.solution.empty()) continue;
+        const HumanClock h = human_clock(lv, lv.solution);
+        if (!h.won) {
+            out.push_back(lv.name + ": the recorded route does not win");
+        } else if (h.left < 1) {
+            out.push_back(lv.name + ": at a person's pace the clock runs out " +
+                          std::to_string(1 - h.left) + " s too early");
+        } else if (level_number(lv.name) > 24 && h.fraction() < PRESSING_CLOCK) {
             n++;
-            tight += " " + lv.name;
+            pressing += " " + lv.name;
         }
     }
-    if (n >= MIN_TIGHT_LEVELS) return {};
-    return {"only " + std::to_string(n) + " levels leave under 35% of the clock:" + tight};
+    if (n < MIN_PRESSING_LEVELS)
+        out.push_back(
+            "only " + std::to_string(n) +
+            " levels after 24 leave under 25% of the clock at a person's pace:" + pressing);
+    return out;
 }
 
 std::string join(const Problems& p) {
@@ -552,26 +615,41 @@ TEST(DesignChecks, Ideas) {
 
 TEST(DesignChecks, Clock) {
     // One crumbling tile at the end of a row of floor: a 20 s clock. Straight there and off
-    // again leaves 15 s (75%); walking the floor to and fro first leaves 5 s (25%).
+    // again takes 20 steps, 8 s at a person's pace after 8 s of looking: under a quarter of the
+    // clock is left. Two steps to a tile beside the start leave half of it; walking the floor
+    // to and fro first runs out.
     const char* row = "S##################o";
     const std::string straight = std::string(19, 'R') + "L";
     const std::string detour = std::string(18, 'R') + std::string(18, 'L') + std::string(5, 'R') +
                                std::string(5, 'L') + straight;
-    Level slack = board({row}, straight.c_str(), "vorn-013");
-    Level tight = board({row}, detour.c_str(), "vorn-014");
-    RecordCheck src = check_recorded(slack), trc = check_recorded(tight);
+    Level slack = board({"So"}, "RL", "vorn-030");
+    Level press = board({row}, straight.c_str(), "vorn-031");
+    Level late = board({row}, detour.c_str(), "vorn-032");
+    RecordCheck src = check_recorded(slack), trc = check_recorded(press);
     ASSERT_GT(src.moves, 0) << src.summary;
     ASSERT_GT(trc.moves, 0) << trc.summary;
-    EXPECT_EQ(src.clock.worst_left, 15);
-    EXPECT_EQ(trc.clock.worst_left, 5);
+    EXPECT_GE(human_clock(slack, slack.solution).fraction(), 0.5);
+    EXPECT_LT(human_clock(press, press.solution).fraction(), PRESSING_CLOCK);
+    EXPECT_GT(human_clock(press, press.solution).left, 0);
 
-    std::vector<Level> set(MIN_TIGHT_LEVELS, slack);
-    EXPECT_EQ(join(slack_clocks(set)).find("only 0 levels"), 0u);
-    set.assign(MIN_TIGHT_LEVELS - 1, tight);
+    std::vector<Level> set(MIN_PRESSING_LEVELS, slack);
+    EXPECT_EQ(join(human_clocks(set)).find("only 0 levels"), 0u);
+    set.assign(MIN_PRESSING_LEVELS - 1, press);
     set.push_back(slack);
-    EXPECT_EQ(join(slack_clocks(set)).find("only 5 levels"), 0u);
-    set.push_back(tight);
-    EXPECT_EQ(join(slack_clocks(set)), "");
+    EXPECT_EQ(join(human_clocks(set)).find("only 5 levels"), 0u);
+    set.push_back(press);
+    EXPECT_EQ(join(human_clocks(set)), "");
+    // A pressing level numbered 24 or lower does not count.
+    Level early = press;
+    early.name = "vorn-024";
+    set.back() = early;
+    EXPECT_EQ(join(human_clocks(set)).find("only 5 levels"), 0u);
+    // A route that runs out at a person's pace is named, however many levels press.
+    set.back() = press;
+    set.push_back(late);
+    const Problems p = human_clocks(set);
+    ASSERT_EQ(p.size(), 1u) << join(p);
+    EXPECT_EQ(p[0].find("vorn-032: at a person's pace the clock runs out"), 0u) << p[0];
 }
 
 std::vector<Level> all_levels() {
@@ -605,8 +683,8 @@ TEST(LevelDesign, EveryDesignedLevelHasItsOwnIdea) {
     EXPECT_EQ(join(missing_ideas(all_levels())), "");
 }
 
-TEST(LevelDesign, SomeLevelsPressTheClock) {
-    EXPECT_EQ(join(slack_clocks(all_levels())), "");
+TEST(LevelDesign, EveryRouteWinsAtAPersonsPaceAndSomePress) {
+    EXPECT_EQ(join(human_clocks(all_levels())), "");
 }
 
 } // namespace

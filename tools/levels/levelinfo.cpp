@@ -1,6 +1,8 @@
 // Vorn level tools: checks of recorded solutions, key timelines and the level table.
 #include "levelinfo.h"
 
+#include "game/play_rules.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +156,44 @@ std::string level_table(const std::vector<TableRow>& rows) {
         o << " " << (idea.empty() ? "-" : idea) << " |\n";
     }
     return o.str();
+}
+
+PressPlan plan_presses(const Level& lv, const std::string& route, bool human, bool clock) {
+    PressPlan plan;
+    Play play(lv);
+    if (!clock) play.time_left = 1 << 30;
+    // No move with its pushes takes longer than a push over every cell, four times.
+    const int longest_wait = HUMAN_LOOK_FRAMES + 4 * CELLS * (rules::TRAVEL_FRAMES + 1);
+    auto wait_until = [&](int frame) {
+        for (int n = 0; play.outcome == RUNNING && n < longest_wait; ++n) {
+            if (play.standing() && play.frames >= frame) return;
+            play.frame(NONE);
+        }
+    };
+    for (size_t i = 0; i < route.size() && play.outcome == RUNNING; ++i) {
+        int earliest = 0;
+        if (human) earliest = i == 0 ? HUMAN_LOOK_FRAMES : plan.frames.back() + HUMAN_STEP_FRAMES;
+        wait_until(earliest);
+        if (play.outcome != RUNNING || !play.standing()) break;
+        plan.frames.push_back(play.frames);
+        play.frame(char_dir(route[i]));
+    }
+    wait_until(0);
+    plan.end_frame = play.frames;
+    plan.model_outcome = play.outcome;
+    return plan;
+}
+
+HumanClock human_clock(const Level& lv, const std::string& route) {
+    HumanClock h;
+    h.limit = lv.time_limit();
+    const PressPlan plan = plan_presses(lv, route, true, false);
+    h.won = plan.model_outcome == WON;
+    h.frames = plan.end_frame;
+    const int last = h.frames > 0 ? h.frames - 1 : 0;
+    const int elapsed_ms = (last / 3) * 100 + 68;
+    h.left = h.limit - 1 - (elapsed_ms / 1000 + 1);
+    return h;
 }
 
 } // namespace vornlv

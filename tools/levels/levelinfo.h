@@ -35,6 +35,32 @@ bool set_recorded_solution(const std::string& path, const std::string& moves, st
 // solution must be held, with its key letter.
 std::vector<std::pair<int, char>> key_timeline(const Level& lv, const std::string& moves);
 
+// Key presses of a route, timed by the frame model: each key in the first frame the player
+// stands again; at a person's pace the first after 8 s of looking at the board, then one every
+// 0.4 s, or at the next stand if that comes later (pushes take the engine's time).
+constexpr int HUMAN_LOOK_FRAMES = 240; // 8 s at 30 frames a second
+constexpr int HUMAN_STEP_FRAMES = 12;  // 0.4 s: 2.5 steps a second
+struct PressPlan {
+    std::vector<int> frames; // frame of play (0 = the first) of each key pressed
+    int end_frame = 0;       // frames of play until the attempt ends, or the player stands
+                             // again after the last key
+    int model_outcome = 0;   // how the model's attempt ended (RUNNING when the route ran out)
+};
+// With `clock` false the level clock never runs out (to measure how long a route takes).
+PressPlan plan_presses(const Level& lv, const std::string& route, bool human, bool clock = true);
+
+// The clock a route leaves at a person's pace (plan_presses with `human`), in the worst clock
+// phase, counted as clock_check counts: the first frame takes a second, and the frames after it
+// cross at most one second boundary more than their length in whole seconds.
+struct HumanClock {
+    bool won = false; // the route wins (the clock aside)
+    int frames = 0;   // frames of play up to and including the winning frame
+    int limit = 0;    // seconds on the level clock
+    int left = 0;     // seconds left (negative: the clock runs out that much too early)
+    double fraction() const { return limit ? (double)left / limit : 0; }
+};
+HumanClock human_clock(const Level& lv, const std::string& route);
+
 // Figures of the design report (report.h) as the table prints them; left empty, the table
 // has no design columns.
 struct TableDesign {

@@ -15,112 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Walks every path of states from a state that never comes back to a state on it, and folds
-// what it finds: the number of winning paths (routes), or the length of the longest path
-// (how long a lost position can still be played). A state's answer is remembered only when
-// its walk met no state of the current path, because only then does the answer not depend on
-// how the state was reached.
-class PathWalk {
-  public:
-    enum Mode { COUNT_WINS, LONGEST };
-    PathWalk(StepModel& m, const Level& lv, Mode mode, uint64_t cap)
-        : m_(m), lv_(lv), mode_(mode), cap_(cap) {}
-
-    // Starts a new walk with its own limits (the remembered answers stay).
-    uint64_t run(const StepState& s, uint64_t max_states, double seconds) {
-        budget_ = expanded_ + max_states;
-        deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(seconds));
-        stopped_ = false;
-        bool hit = false;
-        return walk(s, hit, 0);
-    }
-    bool stopped() const { return stopped_; } // a limit was hit: the answer is a bound
-    bool capped() const { return capped_; }   // the count reached the cap
-    uint64_t expanded() const { return expanded_; }
-
-  private:
-    static constexpr int MAX_DEPTH = 4000;
-
-    uint64_t walk(const StepState& s, bool& hit, int depth) {
-        auto known = memo_.find(s);
-        if (known != memo_.end()) return known->second;
-        if (mode_ == COUNT_WINS && m_.hopeless(s)) {
-            memo_.emplace(s, 0);
-            return 0;
-        }
-        if (stopped_) return 0;
-        expanded_++;
-        if (expanded_ > budget_ || depth > MAX_DEPTH || Clock::now() > deadline_) {
-            stopped_ = true;
-            return 0;
-        }
-        on_path_.insert(s);
-        uint64_t value = 0;
-        bool met = false;
-        // The solver's order: onto crumbling tiles first, the tightest corner first, so that
-        // winning routes turn up early.
-        StepState next[4];
-        int key[4], n = 0;
-        for (int d = UP; d <= RIGHT; d++) {
-            StepState c;
-            if (m_.play(s, d, c) != STEP_MOVED) continue;
-            int k = (lv_.tile[c.pos] == CRUMBLE || lv_.tile[c.pos] == DOUBLE ? 0 : 8) + ways_on(c);
-            if (mode_ == COUNT_WINS) {
-                int known = m_.known(c);
-                if (known == 0) continue; // proven lost
-                if (known == 1) k -= 100; // on a known winning route: follow it first
-            }
-            int i = n++;
-            while (i > 0 && key[i - 1] > k) {
-                key[i] = key[i - 1];
-                next[i] = next[i - 1];
-                i--;
-            }
-            key[i] = k;
-            next[i] = c;
-        }
-        for (int i = 0; i < n && !stopped_ && !capped_; i++) {
-            const StepState& c = next[i];
-            if (m_.won(c)) {
-                if (mode_ == COUNT_WINS) value++;
-            } else if (on_path_.count(c)) {
-                met = true;
-            } else {
-                uint64_t v = walk(c, met, depth + 1);
-                if (mode_ == COUNT_WINS)
-                    value = std::min(value + v, cap_);
-                else
-                    value = std::max(value, v + 1);
-            }
-            if (mode_ == COUNT_WINS && value >= cap_) capped_ = true;
-        }
-        on_path_.erase(s);
-        if (mode_ == COUNT_WINS && value > 0) m_.note_winnable(s);
-        if (!met && !stopped_ && !capped_) memo_.emplace(s, value);
-        hit = hit || met;
-        return value;
-    }
-
-    int ways_on(const StepState& s) const {
-        int n = 0;
-        StepState c;
-        for (int d = UP; d <= RIGHT; d++)
-            if (m_.play(s, d, c) == STEP_MOVED) n++;
-        return n;
-    }
-
-    StepModel& m_;
-    const Level& lv_;
-    Mode mode_;
-    uint64_t cap_;
-    uint64_t budget_ = 0, expanded_ = 0;
-    Clock::time_point deadline_;
-    bool stopped_ = false, capped_ = false;
-    std::unordered_map<StepState, uint64_t, StepStateHash> memo_;
-    std::unordered_set<StepState, StepStateHash> on_path_;
-};
-
 uint32_t mirror_bits(uint32_t row) {
     uint32_t out = 0;
     for (int c = 0; c < BOARD_COLS; c++)
@@ -151,11 +45,10 @@ std::string routes_text(const RouteCount& r) {
 
 RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds) {
     StepModel m(lv);
-    return count_routes(m, lv, cap, max_states, seconds);
+    return count_routes(m, cap, max_states, seconds);
 }
 
-RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t max_states,
-                        double seconds) {
+RouteCount count_routes(StepModel& m, uint64_t cap, uint64_t max_states, double seconds) {
     RouteCount rc;
     if (!m.ok()) return rc;
     StepState s = m.start();
@@ -163,7 +56,7 @@ RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t ma
         rc.routes = 1; // nothing to clear: the empty route
         return rc;
     }
-    PathWalk w(m, lv, PathWalk::COUNT_WINS, cap);
+    PathWalk w(m, PathWalk::COUNT_WINS, cap);
     rc.routes = w.run(s, max_states, seconds);
     rc.capped = w.capped();
     rc.limited = w.stopped();
@@ -203,7 +96,7 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
             m.play(s, char_dir(ch), s);
         }
     }
-    PathWalk longest(m, lv, PathWalk::LONGEST, 0);
+    PathWalk longest(m, PathWalk::LONGEST, 0);
     StepState s = m.start();
     for (char ch : moves) {
         int taken = char_dir(ch);
@@ -347,7 +240,7 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
         }
     }
     auto t2 = Clock::now();
-    r.routes = count_routes(m, lv, opt.route_cap, opt.route_states, opt.seconds);
+    r.routes = count_routes(m, opt.route_cap, opt.route_states, opt.seconds);
     auto t3 = Clock::now();
     r.slab = slab(lv);
     r.twin = find_twin(lv, set);
@@ -357,6 +250,7 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
     r.route_seconds = std::chrono::duration<double>(t3 - t2).count();
     r.walker_seconds = std::chrono::duration<double>(t4 - t3).count();
     r.record = check_recorded(lv);
+    if (r.record.moves > 0) r.human = human_clock(lv, lv.solution);
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return r;
 }
@@ -407,6 +301,15 @@ std::string report_block(const Report& r) {
              r.record.clock.limit, r.record.clock.fraction * 100);
     else
         line("  clock   - (%s)\n", r.record.summary.c_str());
+    if (r.human.won && r.human.left >= 0)
+        line("  human   %d s of %d s left (%.0f%%) at 2.5 steps a second after 8 s of looking\n",
+             r.human.left, r.human.limit, r.human.fraction() * 100);
+    else if (r.human.won)
+        line("  human   time up: %d s short of the %d s clock at 2.5 steps a second after 8 s of "
+             "looking\n",
+             -r.human.left, r.human.limit);
+    else
+        line("  human   -\n");
     line("  idea    %s\n", lv.idea.empty() ? "-" : lv.idea.c_str());
     return o;
 }
@@ -414,7 +317,8 @@ std::string report_block(const Report& r) {
 std::string report_csv_header() {
     return "level,title,routes,routes_at_cap,routes_limited,moves,forced,forced_pct,undecided,"
            "traps,fails_earliest,fails_latest,fails_latest_bound,slab_pct,tiles,twin,twin_pct,"
-           "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,idea\n";
+           "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,human_left_s,"
+           "human_pct,idea\n";
 }
 
 std::string report_csv_row(const Report& r) {
@@ -433,6 +337,11 @@ std::string report_csv_row(const Report& r) {
                       r.record.clock.limit, r.record.clock.fraction * 100);
     else
         std::snprintf(buf, sizeof buf, ",%d,,", r.level.time_limit());
+    out += buf;
+    if (r.human.won)
+        std::snprintf(buf, sizeof buf, "%d,%.1f,", r.human.left, r.human.fraction() * 100);
+    else
+        std::snprintf(buf, sizeof buf, ",,");
     return out + buf + csv_field(r.level.idea) + "\n";
 }
 

@@ -2,7 +2,7 @@
 // how many winning routes it has, how often the player has exactly one good move, the wrong
 // turns that lead into dead ends and how late they fail, how much of it is solid slab, which
 // other level has the most similar outline, how often a random walker wins, and the clock the
-// recorded route leaves.
+// recorded route leaves, played frame-perfect and at a person's pace.
 #pragma once
 
 #include "level.h"
@@ -35,8 +35,7 @@ struct RouteCount {
 };
 RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds);
 // The same on a model that may already know which states are won or lost.
-RouteCount count_routes(StepModel& m, const Level& lv, uint64_t cap, uint64_t max_states,
-                        double seconds);
+RouteCount count_routes(StepModel& m, uint64_t cap, uint64_t max_states, double seconds);
 
 // The moves along the recorded route: at how many of them exactly one move keeps the level
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
@@ -101,6 +100,7 @@ struct Report {
     Twin twin;
     Walker walker;
     RecordCheck record; // the recorded route and the clock it leaves
+    HumanClock human;   // the clock the recorded route leaves at a person's pace
     double seconds = 0; // time taken
     double route_seconds = 0, choice_seconds = 0, walker_seconds = 0;
 };

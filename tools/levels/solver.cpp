@@ -192,86 +192,101 @@ struct Graph {
     }
 };
 
+// ---- the one depth-first search -----------------------------------------------------------
+//
+// The solver, the winnability test and the design report's path walks all search the step
+// model depth first, trying the moves of a state in one order: onto crumbling tiles first, and
+// among them the tightest corner (the fewest ways on) first, so that winning routes turn up
+// early. What each search does when it reaches a state (win, skip, go on, stop) is its policy.
+
+// A state on the search path, with its moves in the order they are tried.
 struct Node {
     State s;
-    int dirs[4];
-    int n = 0;
-    int next = 0;
-    int taken = 0; // direction that led here
+    int dirs[4] = {};
+    int n = 0;          // moves to try
+    int next = 0;       // the next of them
+    int taken = 0;      // the move that led here
+    uint64_t value = 0; // what the search below found (the policy's own figure)
+    bool met = false;   // the search below met a state of the path
 };
 
-} // namespace
+enum class Reach {
+    SKIP,   // nothing more to do with this state
+    EXPAND, // search on from it
+};
 
-SolveResult solve(const Level& lv, const SolveOptions& opt) {
-    SolveResult res;
-    auto t0 = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
-    auto g = std::make_unique<Graph>();
-    if (!g->build(lv, res.error)) return res;
-
-    State root;
-    root.pos = lv.start_cell;
-    for (size_t k = 0; k < g->counted.size(); k++) {
-        root.present.set((int)k);
-        if (lv.tile[g->counted[k]] == DOUBLE) root.dbl.set((int)k);
-    }
-    if (root.present.none()) {
-        res.solved = true; // nothing to clear: won on the first frame
-        res.seconds = elapsed();
-        return res;
-    }
-
-    // Every state met, with the fewest moves it was reached in: met again in no fewer moves it
-    // is skipped; met in fewer it is searched again, since the clock may allow more from there.
-    std::unordered_map<State, size_t, StateHash> visited;
-    visited.reserve(1 << 16);
-    std::vector<int> scratch;
-    std::vector<uint8_t> seen(CELLS);
-    std::vector<Node> path;
-
-    auto expand = [&](const State& s, Node& node) {
-        node.s = s;
-        node.n = 0;
-        node.next = 0;
-        int key[4] = {};
-        for (int d = UP; d <= RIGHT; d++) {
-            State c;
-            if (!g->step(s, d, c)) continue;
-            // Clearing moves before floor moves, and among them the tightest corner first.
-            int k = (g->bit[c.pos] >= 0 ? 0 : 8) + g->exits(c, c.pos);
-            int i = node.n++;
-            while (i > 0 && key[i - 1] > k) {
-                key[i] = key[i - 1];
-                node.dirs[i] = node.dirs[i - 1];
-                i--;
-            }
-            key[i] = k;
-            node.dirs[i] = d;
+// The moves of node.s that the step model plays, in the search's order. A policy's bias(c)
+// adds to a move's rank (lower goes first), or returns NO_MOVE to leave it out.
+constexpr int NO_MOVE = 1 << 20;
+template <class Policy> void order_moves(const Graph& g, Policy& p, const State& s, Node& node) {
+    node.s = s;
+    node.n = 0;
+    node.next = 0;
+    int key[4] = {};
+    for (int d = UP; d <= RIGHT; d++) {
+        State c;
+        if (!g.step(s, d, c)) continue;
+        const int bias = p.bias(c);
+        if (bias == NO_MOVE) continue;
+        const int k = (g.bit[c.pos] >= 0 ? 0 : 8) + g.exits(c, c.pos) + bias;
+        int i = node.n++;
+        while (i > 0 && key[i - 1] > k) {
+            key[i] = key[i - 1];
+            node.dirs[i] = node.dirs[i - 1];
+            i--;
         }
-    };
-
-    visited.emplace(root, 0);
-    Node first;
-    expand(root, first);
-    res.states = 1;
-    if (first.n == 0 || g->hopeless(root, scratch, seen)) {
-        res.dead_ends = 1;
-        res.seconds = elapsed();
-        return res;
+        key[i] = k;
+        node.dirs[i] = d;
     }
-    path.push_back(first);
+}
 
+// The search: from `root` (which the policy has already accepted), every move of the top state
+// in turn; policy.reach() decides about the state it leads to, policy.leave() sees each state
+// as the search leaves it (its moves done, or the search halted: then every state on the path
+// is left, top first).
+template <class Policy> void depth_first(const Graph& g, Policy& p, const State& root) {
+    std::vector<Node> path(1);
+    order_moves(g, p, root, path[0]);
     while (!path.empty()) {
         Node& top = path.back();
-        if (top.next == top.n) {
+        if (p.halted() || top.next == top.n) {
+            p.leave(path);
             path.pop_back();
             continue;
         }
-        int d = top.dirs[top.next++];
+        const int d = top.dirs[top.next++];
         State c;
-        g->step(top.s, d, c);
+        g.step(top.s, d, c);
+        if (p.reach(path, d, c) == Reach::SKIP) continue;
+        Node child;
+        order_moves(g, p, c, child);
+        child.taken = d;
+        path.push_back(child);
+    }
+}
+
+// The solver's policy: the first route that clears the board and wins in the frame model.
+// Every state met is kept with the fewest moves it was reached in: met again in no fewer moves
+// it is skipped; met in fewer it is searched again, since the clock may allow more from there.
+struct SolvePolicy {
+    const Level& lv;
+    const SolveOptions& opt;
+    const Graph& g;
+    SolveResult& res;
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    std::unordered_map<State, size_t, StateHash> visited;
+    std::vector<int> scratch;
+    std::vector<uint8_t> seen = std::vector<uint8_t>(CELLS);
+    bool done = false;
+
+    SolvePolicy(const Level& level, const SolveOptions& o, const Graph& graph, SolveResult& r)
+        : lv(level), opt(o), g(graph), res(r) {}
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    int bias(const State&) const { return 0; }
+    bool halted() const { return done; }
+    Reach reach(const std::vector<Node>& path, int d, const State& c) {
         if (c.present.none()) {
             std::string moves;
             for (size_t i = 1; i < path.size(); i++)
@@ -282,18 +297,19 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
             if (replay(lv, moves).outcome != WON) {
                 res.too_slow++;
                 res.dead_ends++;
-                continue;
+                return Reach::SKIP;
             }
             res.solved = true;
             res.solution = moves;
             res.pushes = step_play(lv, moves).pushes;
-            break;
+            done = true;
+            return Reach::SKIP;
         }
         auto met = visited.emplace(c, path.size());
         if (!met.second) {
             if (met.first->second <= path.size()) {
                 res.memo_hits++;
-                continue;
+                return Reach::SKIP;
             }
             met.first->second = path.size();
         }
@@ -301,22 +317,51 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
         if ((res.states & 4095) == 0 &&
             (res.states >= opt.max_states || elapsed() > opt.max_seconds)) {
             res.gave_up = true;
-            break;
+            done = true;
+            return Reach::SKIP;
         }
-        if (g->hopeless(c, scratch, seen)) {
+        if (g.hopeless(c, scratch, seen)) {
             res.dead_ends++;
-            continue;
+            return Reach::SKIP;
         }
-        Node child;
-        expand(c, child);
-        if (child.n == 0) {
-            res.dead_ends++;
-            continue;
-        }
-        child.taken = d;
-        path.push_back(child);
+        return Reach::EXPAND;
     }
-    res.seconds = elapsed();
+    void leave(const std::vector<Node>& path) {
+        if (path.back().n == 0) res.dead_ends++; // no way on
+    }
+};
+
+} // namespace
+
+SolveResult solve(const Level& lv, const SolveOptions& opt) {
+    SolveResult res;
+    auto g = std::make_unique<Graph>();
+    SolvePolicy p(lv, opt, *g, res);
+    if (!g->build(lv, res.error)) return res;
+
+    State root;
+    root.pos = lv.start_cell;
+    for (size_t k = 0; k < g->counted.size(); k++) {
+        root.present.set((int)k);
+        if (lv.tile[g->counted[k]] == DOUBLE) root.dbl.set((int)k);
+    }
+    if (root.present.none()) {
+        res.solved = true; // nothing to clear: won on the first frame
+        res.seconds = p.elapsed();
+        return res;
+    }
+    p.visited.reserve(1 << 16);
+    p.visited.emplace(root, 0);
+    res.states = 1;
+    Node first;
+    order_moves(*g, p, root, first);
+    if (first.n == 0 || g->hopeless(root, p.scratch, p.seen)) {
+        res.dead_ends = 1;
+        res.seconds = p.elapsed();
+        return res;
+    }
+    depth_first(*g, p, root);
+    res.seconds = p.elapsed();
     return res;
 }
 
@@ -445,79 +490,185 @@ uint64_t StepModel::states_searched() const {
     return impl_->searched;
 }
 
+namespace {
+
+// The winnability test's policy: any route that clears the board, every state searched at most
+// once, with the answers of earlier searches (states on a winning route, states proven lost).
+struct WinnablePolicy {
+    StepModel::Impl& m;
+    uint64_t max_states;
+    std::unordered_set<State, StateHash> visited;
+    uint64_t states = 1;
+    int answer = 0; // 1 found, -1 the state limit
+
+    WinnablePolicy(StepModel::Impl& model, uint64_t limit) : m(model), max_states(limit) {}
+    int bias(const State&) const { return 0; }
+    bool halted() const { return answer != 0; }
+    Reach reach(const std::vector<Node>& path, int, const State& c);
+    void leave(const std::vector<Node>&) {}
+};
+
+} // namespace
+
 int StepModel::winnable(const StepState& from, uint64_t max_states) {
     Impl& m = *impl_;
     State root = to_state(from);
     if (root.present.none() || m.live.count(root)) return 1;
     if (m.dead.count(root)) return 0;
-    // The solver's search from `from`, with the answers of earlier searches.
-    struct Frame {
-        State s;
-        int dirs[4];
-        int n = 0, next = 0;
-    };
-    auto expand = [&](const State& s, Frame& f) {
-        f.s = s;
-        f.n = f.next = 0;
-        int key[4] = {};
-        for (int d = UP; d <= RIGHT; d++) {
-            State c;
-            if (!m.g.step(s, d, c)) continue;
-            int k = (m.g.bit[c.pos] >= 0 ? 0 : 8) + m.g.exits(c, c.pos);
-            int i = f.n++;
-            while (i > 0 && key[i - 1] > k) {
-                key[i] = key[i - 1];
-                f.dirs[i] = f.dirs[i - 1];
-                i--;
-            }
-            key[i] = k;
-            f.dirs[i] = d;
-        }
-    };
-    std::unordered_set<State, StateHash> visited;
-    std::vector<Frame> path;
-    visited.insert(root);
-    uint64_t states = 1;
+    WinnablePolicy p(m, max_states);
+    p.visited.insert(root);
     m.searched++;
     if (m.g.hopeless(root, m.scratch, m.seen)) {
         m.dead.insert(root);
         return 0;
     }
-    Frame first;
-    expand(root, first);
-    path.push_back(first);
-    bool found = false;
-    while (!path.empty()) {
-        Frame& top = path.back();
-        if (top.next == top.n) {
-            path.pop_back();
-            continue;
-        }
-        int d = top.dirs[top.next++];
-        State c;
-        m.g.step(top.s, d, c);
-        if (c.present.none() || m.live.count(c)) {
-            found = true;
-            break;
-        }
-        if (m.dead.count(c) || !visited.insert(c).second) continue;
-        states++;
-        m.searched++;
-        if (states > max_states) return -1;
-        if (m.g.hopeless(c, m.scratch, m.seen)) continue;
-        Frame child;
-        expand(c, child);
-        if (child.n == 0) continue;
-        path.push_back(child);
-    }
-    if (found) {
-        for (const Frame& f : path)
-            m.live.insert(f.s);
-        return 1;
-    }
-    for (const State& s : visited)
+    depth_first(m.g, p, root);
+    if (p.answer != 0) return p.answer;
+    for (const State& s : p.visited)
         m.dead.insert(s);
     return 0;
+}
+
+namespace {
+
+Reach WinnablePolicy::reach(const std::vector<Node>& path, int, const State& c) {
+    if (c.present.none() || m.live.count(c)) {
+        for (const Node& n : path)
+            m.live.insert(n.s);
+        answer = 1;
+        return Reach::SKIP;
+    }
+    if (m.dead.count(c) || !visited.insert(c).second) return Reach::SKIP;
+    states++;
+    m.searched++;
+    if (states > max_states) {
+        answer = -1;
+        return Reach::SKIP;
+    }
+    if (m.g.hopeless(c, m.scratch, m.seen)) return Reach::SKIP;
+    return Reach::EXPAND;
+}
+
+} // namespace
+
+// ---- walks over every path ---------------------------------------------------------------
+
+struct PathWalk::Impl {
+    StepModel& model;
+    Mode mode;
+    uint64_t cap;
+    uint64_t budget = 0, expanded = 0;
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false, capped = false;
+    std::unordered_map<State, uint64_t, StateHash> memo;
+    std::unordered_set<State, StateHash> on_path;
+    uint64_t result = 0;
+    static constexpr size_t MAX_DEPTH = 4000;
+
+    Impl(StepModel& sm, Mode md, uint64_t c) : model(sm), mode(md), cap(c) {}
+
+    StepModel::Impl& m() { return model.impl(); }
+
+    // Moves already known to lose are left out of a count, and moves onto a known winning
+    // route go first.
+    int bias(const State& c) {
+        if (mode != COUNT_WINS) return 0;
+        const int known = model.known(to_public(c));
+        return known == 0 ? NO_MOVE : known == 1 ? -100 : 0;
+    }
+    bool halted() const { return stopped || capped; }
+
+    // What a walk does on entering a state: a remembered answer or a hopeless state is folded
+    // into the parent at once (`value` set, false returned); else the state joins the path.
+    bool enter(const State& s, uint64_t& value, size_t depth) {
+        auto known = memo.find(s);
+        if (known != memo.end()) {
+            value = known->second;
+            return false;
+        }
+        if (mode == COUNT_WINS && m().g.hopeless(s, m().scratch, m().seen)) {
+            memo.emplace(s, 0);
+            value = 0;
+            return false;
+        }
+        value = 0;
+        if (stopped) return false;
+        expanded++;
+        if (expanded > budget || depth > MAX_DEPTH || std::chrono::steady_clock::now() > deadline) {
+            stopped = true;
+            return false;
+        }
+        on_path.insert(s);
+        return true;
+    }
+    void fold(Node& parent, uint64_t v) {
+        if (mode == COUNT_WINS)
+            parent.value = std::min(parent.value + v, cap);
+        else
+            parent.value = std::max(parent.value, v + 1);
+        if (mode == COUNT_WINS && parent.value >= cap) capped = true;
+    }
+    Reach reach(std::vector<Node>& path, int, const State& c) {
+        Node& top = path.back();
+        if (c.present.none()) {
+            if (mode == COUNT_WINS) top.value++;
+            if (mode == COUNT_WINS && top.value >= cap) capped = true;
+            return Reach::SKIP;
+        }
+        if (on_path.count(c)) {
+            top.met = true;
+            return Reach::SKIP;
+        }
+        uint64_t v = 0;
+        if (enter(c, v, path.size())) return Reach::EXPAND;
+        fold(top, v);
+        return Reach::SKIP;
+    }
+    void leave(std::vector<Node>& path) {
+        Node& done = path.back();
+        on_path.erase(done.s);
+        if (mode == COUNT_WINS && done.value > 0) model.note_winnable(to_public(done.s));
+        if (!done.met && !stopped && !capped) memo.emplace(done.s, done.value);
+        if (path.size() == 1) {
+            result = done.value;
+            return;
+        }
+        Node& parent = path[path.size() - 2];
+        parent.met = parent.met || done.met;
+        fold(parent, done.value);
+    }
+};
+
+PathWalk::PathWalk(StepModel& m, Mode mode, uint64_t cap)
+    : impl_(std::make_unique<Impl>(m, mode, cap)) {}
+
+PathWalk::~PathWalk() = default;
+
+uint64_t PathWalk::run(const StepState& from, uint64_t max_states, double seconds) {
+    Impl& w = *impl_;
+    w.budget = w.expanded + max_states;
+    w.deadline = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(seconds));
+    w.stopped = false;
+    const State root = to_state(from);
+    uint64_t value = 0;
+    if (!w.enter(root, value, 0)) return value;
+    w.result = 0;
+    depth_first(w.m().g, w, root);
+    return w.result;
+}
+
+bool PathWalk::stopped() const {
+    return impl_->stopped;
+}
+
+bool PathWalk::capped() const {
+    return impl_->capped;
+}
+
+uint64_t PathWalk::expanded() const {
+    return impl_->expanded;
 }
 
 } // namespace vornlv

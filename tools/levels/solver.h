@@ -1,7 +1,11 @@
-// Vorn level tools: the solver. A depth-first search over (player cell, tiles still standing,
-// double tiles still double) with a memo of the states already proven hopeless, pruned by a
-// reachability test (every tile still standing must be reachable and leavable) and ordered so
-// that moves into tight corners come first.
+// Vorn level tools: the solver. One depth-first search over (player cell, tiles still
+// standing, double tiles still double), pruned by a reachability test (every tile still
+// standing must be reachable and leavable) and ordered so that moves onto crumbling tiles, and
+// among them into tight corners, come first. The solver, the winnability test and the design
+// report's walks over every path all run it, each with its own rule for the states it meets:
+// the solver keeps every state met with the fewest moves it was reached in (met again in no
+// fewer moves, it is skipped), the winnability test searches each state once and remembers
+// which states are won or lost, the walks remember what they found below a state.
 #pragma once
 
 #include "level.h"
@@ -89,8 +93,36 @@ class StepModel {
     void note_winnable(const StepState& s);
     uint64_t states_searched() const; // states expanded by winnable() so far
 
+    struct Impl;                          // the move graph and what the searches found
+    Impl& impl() const { return *impl_; } // for the searches (solver.cpp)
+
   private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Walks every path of states from a state that never comes back to a state on it, and folds
+// what it finds: the number of winning paths (routes), or the length of the longest path
+// (how long a lost position can still be played). A state's answer is remembered only when
+// its walk met no state of the current path, because only then does the answer not depend on
+// how the state was reached. A count leaves out the moves the model knows to lose and tries
+// first those it knows to win.
+class PathWalk {
+  public:
+    enum Mode { COUNT_WINS, LONGEST };
+    PathWalk(StepModel& m, Mode mode, uint64_t cap);
+    ~PathWalk();
+    PathWalk(const PathWalk&) = delete;
+    PathWalk& operator=(const PathWalk&) = delete;
+
+    // Starts a new walk with its own limits (the remembered answers stay).
+    uint64_t run(const StepState& s, uint64_t max_states, double seconds);
+    bool stopped() const; // a limit was hit: the answer is a bound
+    bool capped() const;  // the count reached the cap
+    uint64_t expanded() const;
+
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
