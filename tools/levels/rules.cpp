@@ -8,13 +8,13 @@ namespace vornlv {
 
 char dir_char(int dir) {
     switch (dir) {
-    case UP:
+    case MOVE_UP:
         return 'U';
-    case DOWN:
+    case MOVE_DOWN:
         return 'D';
-    case LEFT:
+    case MOVE_LEFT:
         return 'L';
-    case RIGHT:
+    case MOVE_RIGHT:
         return 'R';
     default:
         return '?';
@@ -24,15 +24,15 @@ char dir_char(int dir) {
 int char_dir(char ch) {
     switch (ch) {
     case 'U':
-        return UP;
+        return MOVE_UP;
     case 'D':
-        return DOWN;
+        return MOVE_DOWN;
     case 'L':
-        return LEFT;
+        return MOVE_LEFT;
     case 'R':
-        return RIGHT;
+        return MOVE_RIGHT;
     default:
-        return NONE;
+        return MOVE_NONE;
     }
 }
 
@@ -129,7 +129,7 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
             break;
         }
         while (p.outcome == RUNNING && !p.standing())
-            p.frame(NONE);
+            p.frame(MOVE_NONE);
     }
     r.outcome = p.outcome;
     r.frames = p.frames;

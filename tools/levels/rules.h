@@ -10,13 +10,11 @@
 
 namespace vornlv {
 
-// Directions, numbered like the engine's `moving` (0 = standing).
-enum Dir { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4 };
-
+// Moves are the game's Move (game/play_rules.h): MOVE_NONE (standing), MOVE_UP .. MOVE_RIGHT.
 char dir_char(int dir); // 'U', 'D', 'L', 'R' ('?' for anything else)
-int char_dir(char ch);  // UP..RIGHT, NONE for anything else
+int char_dir(char ch);  // MOVE_UP..MOVE_RIGHT, MOVE_NONE for anything else
 int neighbour(int cell, int dir);
-int push_dir(int tile); // direction a push tile shoves in, NONE for other tiles
+int push_dir(int tile); // direction a push tile shoves in, MOVE_NONE for other tiles
 // May a move chosen by the player leave a cell of code `from` towards a cell of code `to`?
 bool move_accepted(int from, int to, int dir);
 
@@ -39,7 +37,7 @@ struct Play : rules::Attempt {
     };
     explicit Play(const Level& lv, int start_ms = 1500);
 
-    // Plays one frame with `held` the direction held (NONE for no input).
+    // Plays one frame with `held` the direction held (MOVE_NONE for no input).
     void frame(int held);
     bool standing() const { return moving == MOVE_NONE; }
     int ticks(int n) const;
