@@ -191,9 +191,7 @@ HumanClock human_clock(const Level& lv, const std::string& route) {
     const PressPlan plan = plan_presses(lv, route, true, false);
     h.won = plan.model_outcome == WON;
     h.frames = plan.end_frame;
-    const int last = h.frames > 0 ? h.frames - 1 : 0;
-    const int elapsed_ms = (last / 3) * 100 + 68;
-    h.left = h.limit - 1 - (elapsed_ms / 1000 + 1);
+    h.left = worst_seconds_left(h.limit, h.frames);
     return h;
 }
 

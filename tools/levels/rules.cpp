@@ -149,17 +149,21 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
     return r;
 }
 
+int worst_seconds_left(int limit, int frames) {
+    // The first frame takes a second; the frames after it cross at most one second boundary
+    // more than their length in whole seconds, counted up to the last frame of the pacing
+    // group the last frame falls in.
+    const int last = frames > 0 ? frames - 1 : 0;
+    const int group_end = last / PACE_GROUP_FRAMES * PACE_GROUP_FRAMES + PACE_GROUP_FRAMES - 1;
+    const int elapsed_ms = static_cast<int>(paced_ms(group_end));
+    return limit - 1 - (elapsed_ms / 1000 + 1);
+}
+
 ClockCheck clock_check(const Level& lv, int moves, int pushes) {
     ClockCheck c;
     c.limit = lv.time_limit();
     c.budget_frames = 6 * (moves + pushes);
-    // The first frame takes a second; the frames after it cross at most one second boundary
-    // more than their length in whole seconds, counted up to the last frame of the pacing
-    // group the last frame falls in.
-    int last = c.budget_frames > 0 ? c.budget_frames - 1 : 0;
-    int group_end = last / PACE_GROUP_FRAMES * PACE_GROUP_FRAMES + PACE_GROUP_FRAMES - 1;
-    int elapsed_ms = (int)paced_ms(group_end);
-    c.worst_left = c.limit - 1 - (elapsed_ms / 1000 + 1);
+    c.worst_left = worst_seconds_left(c.limit, c.budget_frames);
     c.fraction = c.limit > 0 ? (double)c.worst_left / c.limit : 0;
     return c;
 }

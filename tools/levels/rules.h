@@ -69,6 +69,10 @@ struct Replay {
 };
 Replay replay(const Level& lv, const std::string& moves, int start_ms = 1500);
 
+// Seconds left on a level clock of `limit` seconds after `frames` frames of play, in the worst
+// phase of the game's clock.
+int worst_seconds_left(int limit, int frames);
+
 // Clock check of a recorded solution: the seconds the player still has at the end in the
 // worst clock phase, budgeting six frames for every step, pushes included.
 struct ClockCheck {
