@@ -3,6 +3,7 @@
 
 #include "frontend/highscores.h"
 #include "game/main.h"
+#include "platform/config.h"
 #include "platform/control.h"
 #include "platform/script.h"
 #include "platform/sound.h"
@@ -18,7 +19,7 @@
 SDL_Surface *icon, *tiles1, *tiles2, *classic_tiles, *tiles, *tiles_back, *tiles_backcurrent, *top,
     *font_large, *font_small, *font_medium, *anim, *vornmenu, *paused, *gameover, *letsgo, *raster,
     *scoreboard;
-int gfx_scheme = 0;
+int gfx_scheme = DEFAULT_GFX_SCHEME;
 const char* const score_names[8] = {"VORN", "TEODIN", "ZIBO", "ACE", "PIXEL", "TILE", "KZ", "R.T."};
 
 namespace {
