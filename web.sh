@@ -130,10 +130,12 @@ build_deps() {
 # --- the game -------------------------------------------------------------------------------
 build_game() {
   mkdir -p "$OBJ" "$SITE"
-  local src=$VORN_ROOT/src
+  local src=$VORN_ROOT/src version
+  # The version is project(VERSION)'s, from the desktop build's cache (cmake/release.cmake).
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$VORN_BUILD/CMakeCache.txt")
   local common=(-std=c++17 -O2 -Wall -Wextra -sUSE_SDL=1 -I"$src" -isystem "$DEPS/include"
     -D_FILE_OFFSET_BITS=64 -DVORN_WEB=1 '-DVORN_INSTALLED_DATA="/vorn/data"'
-    '-DVORN_DATA_FROM_BINDIR=""')
+    '-DVORN_DATA_FROM_BINDIR=""' "-DVORN_VERSION=\"$version\"")
   # The game's own sources, exactly those of the desktop's game library, with SDL and the
   # mixer redirected to platform/web (web_sdl.h); the archives are read as an installed game's.
   local game=() f

@@ -124,7 +124,7 @@ int init_vorn() {
     }
     init_win32();
     SDL_WM_SetIcon(icon, nullptr);
-    SDL_WM_SetCaption("Vorn v1.00", "vornicon");
+    SDL_WM_SetCaption("Vorn v" VORN_VERSION, "vornicon");
 
     if (init_screen() != 0) return -1;
     init_sound();
