@@ -138,15 +138,18 @@ uint64_t routes_by_hand(const StepModel& m, const StepState& s, std::vector<Step
     return n;
 }
 
-// The most moves that can be made from s without coming back to a state or falling.
-int longest_by_hand(const StepModel& m, const StepState& s, std::vector<StepState>& path) {
+// The most moves that can be made from s without coming back to a state or falling (with
+// `until_hopeless`, or reaching a state the solver's cut finds lost).
+int longest_by_hand(const StepModel& m, const StepState& s, std::vector<StepState>& path,
+                    bool until_hopeless = false) {
+    if (until_hopeless && m.hopeless(s)) return 0;
     int best = 0;
     path.push_back(s);
     for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
         StepState c;
         if (m.play(s, d, c) != STEP_MOVED || m.won(c)) continue;
         if (std::find(path.begin(), path.end(), c) == path.end())
-            best = std::max(best, 1 + longest_by_hand(m, c, path));
+            best = std::max(best, 1 + longest_by_hand(m, c, path, until_hopeless));
     }
     path.pop_back();
     return best;
@@ -159,7 +162,7 @@ TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
     // every path from each move.
     std::mt19937 rng(11);
     const char kinds[] = "ooooooOO##|-^v<>";
-    int boards = 0, winnable = 0, with_traps = 0;
+    int boards = 0, winnable = 0, with_traps = 0, shown_late = 0;
     for (int trial = 0; trial < 400; trial++) {
         std::string rows[3];
         for (auto& r : rows) {
@@ -187,11 +190,11 @@ TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
         lv.solution = solve(lv).solution;
         RouteChoices rc2 = route_choices(lv, 10000000, 10000000);
         ASSERT_TRUE(rc2.ok) << rc2.error;
-        int forced = 0;
+        int forced = 0, lookahead = 0, deepest = -1;
         std::vector<int> traps;
         StepState s = m.start();
         for (char ch : lv.solution) {
-            int good = 0;
+            int good = 0, here = -1;
             for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
                 StepState c;
                 if (m.play(s, d, c) != STEP_MOVED) continue;
@@ -199,13 +202,20 @@ TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
                     good++;
                 } else {
                     traps.push_back(longest_by_hand(m, c, path));
+                    here = std::max(here, longest_by_hand(m, c, path, true));
                 }
             }
             forced += good == 1;
+            lookahead += here >= LOOKAHEAD_MOVES;
+            deepest = std::max(deepest, here);
             m.play(s, char_dir(ch), s);
         }
         EXPECT_EQ(rc2.forced, forced) << rows[0] << "/" << rows[1] << "/" << rows[2];
         EXPECT_EQ(rc2.trap_moves, traps) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_EQ(rc2.lookahead, lookahead) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_EQ(rc2.lookahead_deepest, deepest) << rows[0] << "/" << rows[1] << "/" << rows[2];
+        EXPECT_FALSE(rc2.lookahead_limited);
+        shown_late += deepest > 0;
         EXPECT_EQ(rc2.unknown, 0);
         EXPECT_FALSE(rc2.trap_limited);
         with_traps += !traps.empty();
@@ -213,6 +223,69 @@ TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
     EXPECT_GT(winnable, 10); // the comparison saw boards with routes, and with wrong turns
     EXPECT_LT(winnable, boards);
     EXPECT_GT(with_traps, 5);
+    EXPECT_GT(shown_late, 0); // and with wrong turns the cut does not see at once
+}
+
+TEST(Report, TheClockClosesRoutesThatWinTooLate) {
+    // A winding corridor of floor to the one crumbling tile (a 20 s clock): the tile at the end
+    // of the last row takes 104 moves to reach and leave, the one near its start 89.
+    const std::initializer_list<const char*> far = {
+        "S###################", "...................#", "####################",
+        "#...................", "####################", "...................#",
+        "####################", "#...................", "###################o"};
+    const std::initializer_list<const char*> near = {
+        "S###################", "...................#", "####################",
+        "#...................", "####################", "...................#",
+        "####################", "#...................", "####o###############"};
+    const Level lv_far = board(far), lv_near = board(near);
+    const int budget = clock_steps(lv_far);
+    ASSERT_EQ(budget, clock_steps(lv_near));
+    ASSERT_GE(budget, 89) << "the near tile is meant to be in time";
+    ASSERT_LT(budget, 89 + 2) << "the near tile is meant to leave less than two moves of slack";
+    EXPECT_EQ(clock_check(lv_far, budget, 0).worst_left, 1);
+    EXPECT_EQ(clock_check(lv_far, budget + 1, 0).worst_left, 0);
+
+    struct Case {
+        const Level& lv;
+        uint64_t routes;
+    } cases[] = {{lv_far, 0}, {lv_near, 2}}; // the near tile is left to the left or the right
+    for (const Case& c : cases) {
+        // Without the clock both are won; with it only the near one.
+        StepModel timeless(c.lv);
+        EXPECT_EQ(timeless.winnable(timeless.start()), 1);
+        StepModel timed(c.lv, true);
+        EXPECT_EQ(timed.winnable(timed.start()), c.routes > 0 ? 1 : 0);
+        EXPECT_EQ(count_routes(c.lv, 1000, 1000000, 30.0).routes, c.routes);
+    }
+    // From a state reached with moves already spent, the clock may no longer allow it.
+    StepModel timed(lv_near, true);
+    EXPECT_EQ(timed.winnable(timed.start(), 100000, budget - 89), 1);
+    EXPECT_EQ(timed.winnable(timed.start(), 100000, budget - 88), 0);
+    EXPECT_EQ(timed.known(timed.start(), budget - 89), 1);
+    EXPECT_EQ(timed.known(timed.start(), budget - 88), 0);
+
+    // A recorded route that is too slow has no forced moves or traps: the report says why.
+    Level slow = lv_far;
+    slow.solution = std::string(19, 'R') + "DD" + std::string(19, 'L') + "DD" +
+                    std::string(19, 'R') + "DD" + std::string(19, 'L') + "DD" +
+                    std::string(19, 'R') + "L";
+    ASSERT_TRUE(step_play(slow, slow.solution).won);
+    EXPECT_EQ(route_choices(slow, 1000).error, "the recorded route runs out of time");
+    // A wrong turn that only wastes time is a trap the clock springs: in the near corridor,
+    // any step back costs two moves, more than the slack.
+    Level near_route = lv_near;
+    near_route.solution = std::string(19, 'R') + "DD" + std::string(19, 'L') + "DD" +
+                          std::string(19, 'R') + "DD" + std::string(19, 'L') + "DD" +
+                          std::string(4, 'R') + "L";
+    ASSERT_EQ(near_route.solution.size(), 89u);
+    const RouteChoices rc = route_choices(near_route, 100000, 100000);
+    ASSERT_TRUE(rc.ok) << rc.error;
+    EXPECT_EQ(rc.forced, rc.stands - 1); // all but the last step, off the tile either way
+    // Without the clock a step back loses nothing: the wrong turns are the clock's alone, a
+    // step back at every stand but the first (at the start) and the last (on the tile).
+    EXPECT_EQ(rc.traps(), 87);
+    // ... each showing only when the clock runs out: the player can still walk on.
+    EXPECT_GE(rc.lookahead_deepest, LOOKAHEAD_MOVES);
 }
 
 TEST(Report, ForcedMovesAndTraps) {
@@ -332,7 +405,7 @@ TEST(Report, BlockAndCsv) {
     for (const char* part :
          {"routes  1\n", "forced  5 of 5 moves (100%)",
           "traps   2 wrong turns into dead ends, failing 0 to 3 moves later",
-          "the latest to fail: move 1: R instead of L\n", "slab    0% of 5 tiles",
+          "the latest to fail: move 1: R instead of L\n", "  lookahead ", "slab    0% of 5 tiles",
           "twin    vorn-002 (100%)", "walker  ", "clock   ", "idea    the spur first"})
         EXPECT_NE(block.find(part), std::string::npos) << part << "\n" << block;
     std::string row = report_csv_row(r);

@@ -44,7 +44,7 @@ std::string routes_text(const RouteCount& r) {
 } // namespace
 
 RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, double seconds) {
-    StepModel m(lv);
+    StepModel m(lv, true);
     return count_routes(m, cap, max_states, seconds);
 }
 
@@ -73,7 +73,7 @@ int RouteChoices::fails_earliest() const {
 }
 
 RouteChoices route_choices(const Level& lv, uint64_t max_states, uint64_t trap_states) {
-    StepModel m(lv);
+    StepModel m(lv, true);
     return route_choices(m, lv, max_states, trap_states);
 }
 
@@ -85,40 +85,67 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
         return rc;
     }
     std::string moves = lv.solution;
-    if (!step_play(lv, moves).won) {
+    const StepResult played = step_play(lv, moves);
+    if (!played.won) {
         rc.error = moves.empty() ? "no recorded route" : "the recorded route does not win";
+        return rc;
+    }
+    if (m.budget() >= 0 && (int)moves.size() + played.pushes > m.budget()) {
+        rc.error = "the recorded route runs out of time";
         return rc;
     }
     {
         StepState s = m.start();
+        int used = 0;
         for (char ch : moves) {
-            m.note_winnable(s);
-            m.play(s, char_dir(ch), s);
+            m.note_winnable(s, used);
+            int pushes = 0;
+            m.play(s, char_dir(ch), s, &pushes);
+            used += 1 + pushes;
         }
     }
     PathWalk longest(m, PathWalk::LONGEST, 0);
+    PathWalk shows(m, PathWalk::LONGEST, 0, true);
     StepState s = m.start();
+    int used = 0;
     for (char ch : moves) {
         int taken = char_dir(ch);
-        int good = 0;
+        int good = 0, deepest = -1;
+        std::string deepest_turn;
         for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
             StepState c;
-            if (m.play(s, d, c) != STEP_MOVED) continue;
-            int w = d == taken || m.won(c) ? 1 : m.winnable(c, max_states);
+            int pushes = 0;
+            if (m.play(s, d, c, &pushes) != STEP_MOVED) continue;
+            const int after = used + 1 + pushes;
+            const int w = d == taken ? 1 : m.winnable(c, max_states, after);
             if (w != 0) {
                 good++;
                 if (w < 0) rc.unknown++;
                 continue;
             }
-            uint64_t later = longest.run(c, trap_states, 60.0);
+            const std::string turn = "move " + std::to_string(rc.stands + 1) + ": " + dir_char(d) +
+                                     " instead of " + dir_char(taken);
+            uint64_t later = longest.run(c, trap_states, 60.0, after);
             if (longest.stopped()) rc.trap_limited = true;
             rc.trap_moves.push_back((int)later);
-            rc.trap_turns.push_back("move " + std::to_string(rc.stands + 1) + ": " + dir_char(d) +
-                                    " instead of " + dir_char(taken));
+            rc.trap_turns.push_back(turn);
+            const int shown = (int)shows.run(c, trap_states, 60.0, after);
+            if (shows.stopped()) rc.lookahead_limited = true;
+            if (shown > deepest) {
+                deepest = shown;
+                deepest_turn = turn;
+            }
         }
         if (good == 1) rc.forced++;
+        if (deepest >= LOOKAHEAD_MOVES) rc.lookahead++;
+        if (deepest > rc.lookahead_deepest) {
+            rc.lookahead_deepest = deepest;
+            rc.lookahead_turn = deepest_turn;
+        }
         rc.stands++;
-        m.play(s, taken, s);
+        int pushes = 0;
+        m.play(s, taken, s, &pushes);
+        used += 1 + pushes;
     }
     rc.ok = true;
     return rc;
@@ -196,6 +223,7 @@ Walker random_walker(const Level& lv, int tries, uint32_t seed) {
     Walker w;
     StepModel m(lv);
     if (!m.ok()) return w;
+    const int budget = clock_steps(lv);
     std::mt19937 rng(seed);
     for (int t = 0; t < tries; t++) {
         StepState s = m.start();
@@ -211,7 +239,7 @@ Walker random_walker(const Level& lv, int tries, uint32_t seed) {
             s = next[k];
             moves++;
             pushes += push[k];
-            if (clock_check(lv, moves, pushes).worst_left <= 0) break; // time up
+            if (moves + pushes > budget) break; // time up
             won = m.won(s);
         }
         w.tries++;
@@ -224,7 +252,7 @@ Report make_report(const Level& lv, const std::vector<Level>& set, const ReportO
     auto t0 = Clock::now();
     Report r;
     r.level = lv;
-    StepModel m(lv);
+    StepModel m(lv, true);
     auto t1 = Clock::now();
     r.choices = route_choices(m, lv, opt.max_states, opt.trap_states);
     if (!r.choices.ok && m.ok()) {
@@ -289,6 +317,13 @@ std::string report_block(const Report& r) {
                 std::max_element(c.trap_moves.begin(), c.trap_moves.end()) - c.trap_moves.begin();
             line("          the latest to fail: %s\n", c.trap_turns[k].c_str());
         }
+        if (c.lookahead_deepest < 0)
+            line("  lookahead 0 (no wrong turns)\n");
+        else
+            line("  lookahead %d (wrong turns that show %d or more moves later; the deepest, "
+                 "%s%d moves: %s)\n",
+                 c.lookahead, LOOKAHEAD_MOVES, c.lookahead_limited ? ">=" : "", c.lookahead_deepest,
+                 c.lookahead_turn.c_str());
     }
     line("  slab    %.0f%% of %d tiles\n", r.slab.share() * 100, r.slab.tiles);
     if (r.twin.name.empty())
@@ -318,7 +353,7 @@ std::string report_csv_header() {
     return "level,title,routes,routes_at_cap,routes_limited,moves,forced,forced_pct,undecided,"
            "traps,fails_earliest,fails_latest,fails_latest_bound,slab_pct,tiles,twin,twin_pct,"
            "walker_wins,walker_tries,walker_pct,clock_left_s,clock_limit_s,clock_pct,human_left_s,"
-           "human_pct,idea\n";
+           "human_pct,lookahead,lookahead_deepest,idea\n";
 }
 
 std::string report_csv_row(const Report& r) {
@@ -340,6 +375,11 @@ std::string report_csv_row(const Report& r) {
     out += buf;
     if (r.human.won)
         std::snprintf(buf, sizeof buf, "%d,%.1f,", r.human.left, r.human.fraction() * 100);
+    else
+        std::snprintf(buf, sizeof buf, ",,");
+    out += buf;
+    if (c.ok)
+        std::snprintf(buf, sizeof buf, "%d,%d,", c.lookahead, c.lookahead_deepest);
     else
         std::snprintf(buf, sizeof buf, ",,");
     return out + buf + csv_field(r.level.idea) + "\n";

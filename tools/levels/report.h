@@ -37,6 +37,8 @@ RouteCount count_routes(const Level& lv, uint64_t cap, uint64_t max_states, doub
 // The same on a model that may already know which states are won or lost.
 RouteCount count_routes(StepModel& m, uint64_t cap, uint64_t max_states, double seconds);
 
+constexpr int LOOKAHEAD_MOVES = 3; // "several moves": a wrong turn that shows this late
+
 // The moves along the recorded route: at how many of them exactly one move keeps the level
 // winnable, and the wrong turns (accepted moves that do not drop the player at once but leave
 // the level unwinnable) with the number of moves each can still be played afterwards.
@@ -50,6 +52,14 @@ struct RouteChoices {
     std::vector<int> trap_moves; // per wrong turn: longest play after it before stuck or fall
     std::vector<std::string> trap_turns; // per wrong turn: "move 12: L instead of U"
     bool trap_limited = false;           // some of those lengths are only lower bounds
+    // Look-ahead: for each wrong turn, the most moves that can still be made after it before
+    // the loss shows (the solver's cut sees a tile stranded, or the player is stuck, falls or
+    // runs out of time); a stand counts when its worst wrong turn shows LOOKAHEAD_MOVES or more
+    // moves later.
+    int lookahead = 0;              // stands that need looking ahead
+    int lookahead_deepest = -1;     // the most moves before a wrong turn shows, -1 without traps
+    std::string lookahead_turn;     // that wrong turn
+    bool lookahead_limited = false; // some of the walks were cut short: lower bounds
     int traps() const { return (int)trap_moves.size(); }
     int fails_latest() const;   // the longest of trap_moves, -1 without traps
     int fails_earliest() const; // the shortest, -1 without traps

@@ -206,6 +206,7 @@ struct Node {
     int n = 0;          // moves to try
     int next = 0;       // the next of them
     int taken = 0;      // the move that led here
+    int used = 0;       // moves and push steps taken to get here (what the clock counts)
     uint64_t value = 0; // what the search below found (the policy's own figure)
     bool met = false;   // the search below met a state of the path
 };
@@ -215,8 +216,8 @@ enum class Reach {
     EXPAND, // search on from it
 };
 
-// The moves of node.s that the step model plays, in the search's order. A policy's bias(c)
-// adds to a move's rank (lower goes first), or returns NO_MOVE to leave it out.
+// The moves of node.s that the step model plays, in the search's order. A policy's
+// bias(c, used) adds to a move's rank (lower goes first), or returns NO_MOVE to leave it out.
 constexpr int NO_MOVE = 1 << 20;
 template <class Policy> void order_moves(const Graph& g, Policy& p, const State& s, Node& node) {
     node.s = s;
@@ -225,8 +226,9 @@ template <class Policy> void order_moves(const Graph& g, Policy& p, const State&
     int key[4] = {};
     for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
         State c;
-        if (!g.step(s, d, c)) continue;
-        const int bias = p.bias(c);
+        int pushes = 0;
+        if (!g.step(s, d, c, &pushes)) continue;
+        const int bias = p.bias(c, node.used + 1 + pushes);
         if (bias == NO_MOVE) continue;
         const int k = (g.bit[c.pos] >= 0 ? 0 : 8) + g.exits(c, c.pos) + bias;
         int i = node.n++;
@@ -240,12 +242,15 @@ template <class Policy> void order_moves(const Graph& g, Policy& p, const State&
     }
 }
 
-// The search: from `root` (which the policy has already accepted), every move of the top state
-// in turn; policy.reach() decides about the state it leads to, policy.leave() sees each state
-// as the search leaves it (its moves done, or the search halted: then every state on the path
-// is left, top first).
-template <class Policy> void depth_first(const Graph& g, Policy& p, const State& root) {
+// The search: from `root` (which the policy has already accepted), reached after `used` moves
+// and push steps, every move of the top state in turn; policy.reach() decides about the state
+// it leads to (and the moves and push steps used by then), policy.leave() sees each state as
+// the search leaves it (its moves done, or the search halted: then every state on the path is
+// left, top first).
+template <class Policy>
+void depth_first(const Graph& g, Policy& p, const State& root, int used = 0) {
     std::vector<Node> path(1);
+    path[0].used = used;
     order_moves(g, p, root, path[0]);
     while (!path.empty()) {
         Node& top = path.back();
@@ -256,11 +261,14 @@ template <class Policy> void depth_first(const Graph& g, Policy& p, const State&
         }
         const int d = top.dirs[top.next++];
         State c;
-        g.step(top.s, d, c);
-        if (p.reach(path, d, c) == Reach::SKIP) continue;
+        int pushes = 0;
+        g.step(top.s, d, c, &pushes);
+        const int child_used = top.used + 1 + pushes;
+        if (p.reach(path, d, c, child_used) == Reach::SKIP) continue;
         Node child;
-        order_moves(g, p, c, child);
         child.taken = d;
+        child.used = child_used;
+        order_moves(g, p, c, child);
         path.push_back(child);
     }
 }
@@ -284,9 +292,9 @@ struct SolvePolicy {
     double elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    int bias(const State&) const { return 0; }
+    int bias(const State&, int) const { return 0; }
     bool halted() const { return done; }
-    Reach reach(const std::vector<Node>& path, int d, const State& c) {
+    Reach reach(const std::vector<Node>& path, int d, const State& c, int) {
         if (c.present.none()) {
             std::string moves;
             for (size_t i = 1; i < path.size(); i++)
@@ -401,6 +409,13 @@ StepResult step_play(const Level& lv, const std::string& moves) {
     return r;
 }
 
+int clock_steps(const Level& lv) {
+    int k = 0;
+    while (clock_check(lv, k + 1, 0).worst_left > 0)
+        k++;
+    return k;
+}
+
 // ---- the step model as a board to explore ----------------------------------------------
 
 namespace {
@@ -432,16 +447,51 @@ struct StepModel::Impl {
     Graph g;
     std::string error;
     bool ok = false;
-    std::unordered_set<State, StateHash> dead; // proven unwinnable
-    std::unordered_set<State, StateHash> live; // on a winning route
+    int budget = -1; // moves and push steps the clock allows, -1 without the clock
+    // The states proven lost, each from the fewest moves and push steps used on; and the
+    // states on a winning route, each up to the most used (without the clock: 0).
+    std::unordered_map<State, int, StateHash> dead;
+    std::unordered_map<State, int, StateHash> live;
     uint64_t searched = 0;
     std::vector<int> scratch;
     std::vector<uint8_t> seen = std::vector<uint8_t>(CELLS);
+
+    int when(int used) const { return budget < 0 ? 0 : used; }
+    bool is_live(const State& s, int used) const {
+        auto it = live.find(s);
+        return it != live.end() && when(used) <= it->second;
+    }
+    bool is_dead(const State& s, int used) const {
+        auto it = dead.find(s);
+        return it != dead.end() && when(used) >= it->second;
+    }
+    void set_live(const State& s, int used) {
+        auto it = live.emplace(s, when(used)).first;
+        it->second = std::max(it->second, when(used));
+    }
+    void set_dead(const State& s, int used) {
+        auto it = dead.emplace(s, when(used)).first;
+        it->second = std::min(it->second, when(used));
+    }
+    // The clock cannot be beaten from s: every tile still standing takes a move to leave (a
+    // double one two), and a win must come within the budget.
+    bool out_of_time(const State& s, int used) const {
+        if (budget < 0) return false;
+        const int to_leave = __builtin_popcountll(s.present.w[0]) +
+                             __builtin_popcountll(s.present.w[1]) +
+                             __builtin_popcountll(s.dbl.w[0]) + __builtin_popcountll(s.dbl.w[1]);
+        return used + to_leave > budget;
+    }
 };
 
-StepModel::StepModel(const Level& lv) : impl_(std::make_unique<Impl>()) {
+StepModel::StepModel(const Level& lv, bool clock) : impl_(std::make_unique<Impl>()) {
     impl_->level = lv;
     impl_->ok = impl_->g.build(impl_->level, impl_->error);
+    if (clock) impl_->budget = clock_steps(lv);
+}
+
+int StepModel::budget() const {
+    return impl_->budget;
 }
 
 StepModel::~StepModel() = default;
@@ -476,14 +526,15 @@ bool StepModel::hopeless(const StepState& s) const {
     return impl_->g.hopeless(to_state(s), impl_->scratch, impl_->seen);
 }
 
-int StepModel::known(const StepState& p) const {
+int StepModel::known(const StepState& p, int used) const {
     State s = to_state(p);
-    if (s.present.none() || impl_->live.count(s)) return 1;
-    return impl_->dead.count(s) ? 0 : -1;
+    if (impl_->out_of_time(s, used)) return 0;
+    if (s.present.none() || impl_->is_live(s, used)) return 1;
+    return impl_->is_dead(s, used) ? 0 : -1;
 }
 
-void StepModel::note_winnable(const StepState& s) {
-    impl_->live.insert(to_state(s));
+void StepModel::note_winnable(const StepState& s, int used) {
+    impl_->set_live(to_state(s), used);
 }
 
 uint64_t StepModel::states_searched() const {
@@ -492,53 +543,62 @@ uint64_t StepModel::states_searched() const {
 
 namespace {
 
-// The winnability test's policy: any route that clears the board, every state searched at most
-// once, with the answers of earlier searches (states on a winning route, states proven lost).
+// The winnability test's policy: any route that clears the board (in time, with the clock),
+// with the answers of earlier searches (states on a winning route, states proven lost). Each
+// state is searched once, or with the clock again when it is met with fewer moves and push
+// steps used.
 struct WinnablePolicy {
     StepModel::Impl& m;
     uint64_t max_states;
-    std::unordered_set<State, StateHash> visited;
+    std::unordered_map<State, int, StateHash> visited; // the fewest used it was met with
     uint64_t states = 1;
     int answer = 0; // 1 found, -1 the state limit
 
     WinnablePolicy(StepModel::Impl& model, uint64_t limit) : m(model), max_states(limit) {}
-    int bias(const State&) const { return 0; }
+    int bias(const State&, int) const { return 0; }
     bool halted() const { return answer != 0; }
-    Reach reach(const std::vector<Node>& path, int, const State& c);
+    Reach reach(const std::vector<Node>& path, int, const State& c, int used);
     void leave(const std::vector<Node>&) {}
 };
 
 } // namespace
 
-int StepModel::winnable(const StepState& from, uint64_t max_states) {
+int StepModel::winnable(const StepState& from, uint64_t max_states, int used) {
     Impl& m = *impl_;
     State root = to_state(from);
-    if (root.present.none() || m.live.count(root)) return 1;
-    if (m.dead.count(root)) return 0;
+    if (m.out_of_time(root, used)) return 0;
+    if (root.present.none() || m.is_live(root, used)) return 1;
+    if (m.is_dead(root, used)) return 0;
     WinnablePolicy p(m, max_states);
-    p.visited.insert(root);
+    p.visited.emplace(root, m.when(used));
     m.searched++;
     if (m.g.hopeless(root, m.scratch, m.seen)) {
-        m.dead.insert(root);
+        m.set_dead(root, used);
         return 0;
     }
-    depth_first(m.g, p, root);
+    depth_first(m.g, p, root, used);
     if (p.answer != 0) return p.answer;
-    for (const State& s : p.visited)
-        m.dead.insert(s);
+    for (const auto& [s, when] : p.visited)
+        m.set_dead(s, when);
     return 0;
 }
 
 namespace {
 
-Reach WinnablePolicy::reach(const std::vector<Node>& path, int, const State& c) {
-    if (c.present.none() || m.live.count(c)) {
+Reach WinnablePolicy::reach(const std::vector<Node>& path, int, const State& c, int used) {
+    if (m.out_of_time(c, used)) return Reach::SKIP;
+    if (c.present.none() || m.is_live(c, used)) {
         for (const Node& n : path)
-            m.live.insert(n.s);
+            m.set_live(n.s, n.used);
         answer = 1;
         return Reach::SKIP;
     }
-    if (m.dead.count(c) || !visited.insert(c).second) return Reach::SKIP;
+    if (m.is_dead(c, used)) return Reach::SKIP;
+    auto met = visited.emplace(c, m.when(used));
+    if (!met.second) {
+        if (met.first->second <= m.when(used)) return Reach::SKIP;
+        met.first->second = m.when(used);
+    }
     states++;
     m.searched++;
     if (states > max_states) {
@@ -553,41 +613,59 @@ Reach WinnablePolicy::reach(const std::vector<Node>& path, int, const State& c) 
 
 // ---- walks over every path ---------------------------------------------------------------
 
+// A state with the moves and push steps used to reach it (0 without the clock): what a walk's
+// answer depends on.
+struct TimedState {
+    State s;
+    int used;
+    bool operator==(const TimedState& o) const { return used == o.used && s == o.s; }
+};
+struct TimedStateHash {
+    size_t operator()(const TimedState& t) const {
+        return StateHash()(t.s) ^ ((size_t)t.used * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 struct PathWalk::Impl {
     StepModel& model;
     Mode mode;
     uint64_t cap;
+    bool until_hopeless;
     uint64_t budget = 0, expanded = 0;
     std::chrono::steady_clock::time_point deadline;
     bool stopped = false, capped = false;
-    std::unordered_map<State, uint64_t, StateHash> memo;
+    std::unordered_map<TimedState, uint64_t, TimedStateHash> memo;
     std::unordered_set<State, StateHash> on_path;
     uint64_t result = 0;
     static constexpr size_t MAX_DEPTH = 4000;
 
-    Impl(StepModel& sm, Mode md, uint64_t c) : model(sm), mode(md), cap(c) {}
-
+    Impl(StepModel& sm, Mode md, uint64_t c, bool hopeless_ends)
+        : model(sm), mode(md), cap(c), until_hopeless(hopeless_ends) {}
     StepModel::Impl& m() { return model.impl(); }
+    TimedState key(const State& s, int used) { return TimedState{s, m().when(used)}; }
 
     // Moves already known to lose are left out of a count, and moves onto a known winning
     // route go first.
-    int bias(const State& c) {
+    int bias(const State& c, int used) {
         if (mode != COUNT_WINS) return 0;
-        const int known = model.known(to_public(c));
+        const int known = model.known(to_public(c), used);
         return known == 0 ? NO_MOVE : known == 1 ? -100 : 0;
     }
     bool halted() const { return stopped || capped; }
 
-    // What a walk does on entering a state: a remembered answer or a hopeless state is folded
-    // into the parent at once (`value` set, false returned); else the state joins the path.
-    bool enter(const State& s, uint64_t& value, size_t depth) {
-        auto known = memo.find(s);
+    // What a walk does on entering a state: a remembered answer, or an end (a count's hopeless
+    // state, or one the clock cannot win from; with until_hopeless, a state the solver's cut
+    // sees lost) is folded into the parent at once (`value` set, false returned); else the
+    // state joins the path.
+    bool enter(const State& s, int used, uint64_t& value, size_t depth) {
+        auto known = memo.find(key(s, used));
         if (known != memo.end()) {
             value = known->second;
             return false;
         }
-        if (mode == COUNT_WINS && m().g.hopeless(s, m().scratch, m().seen)) {
-            memo.emplace(s, 0);
+        if ((mode == COUNT_WINS && m().out_of_time(s, used)) ||
+            ((mode == COUNT_WINS || until_hopeless) && m().g.hopeless(s, m().scratch, m().seen))) {
+            memo.emplace(key(s, used), 0);
             value = 0;
             return false;
         }
@@ -608,8 +686,10 @@ struct PathWalk::Impl {
             parent.value = std::max(parent.value, v + 1);
         if (mode == COUNT_WINS && parent.value >= cap) capped = true;
     }
-    Reach reach(std::vector<Node>& path, int, const State& c) {
+    Reach reach(std::vector<Node>& path, int, const State& c, int used) {
         Node& top = path.back();
+        // A move that ends after the clock has run out is no move: the attempt is over.
+        if (m().budget >= 0 && used > m().budget) return Reach::SKIP;
         if (c.present.none()) {
             if (mode == COUNT_WINS) top.value++;
             if (mode == COUNT_WINS && top.value >= cap) capped = true;
@@ -620,15 +700,15 @@ struct PathWalk::Impl {
             return Reach::SKIP;
         }
         uint64_t v = 0;
-        if (enter(c, v, path.size())) return Reach::EXPAND;
+        if (enter(c, used, v, path.size())) return Reach::EXPAND;
         fold(top, v);
         return Reach::SKIP;
     }
     void leave(std::vector<Node>& path) {
         Node& done = path.back();
         on_path.erase(done.s);
-        if (mode == COUNT_WINS && done.value > 0) model.note_winnable(to_public(done.s));
-        if (!done.met && !stopped && !capped) memo.emplace(done.s, done.value);
+        if (mode == COUNT_WINS && done.value > 0) model.note_winnable(to_public(done.s), done.used);
+        if (!done.met && !stopped && !capped) memo.emplace(key(done.s, done.used), done.value);
         if (path.size() == 1) {
             result = done.value;
             return;
@@ -639,12 +719,12 @@ struct PathWalk::Impl {
     }
 };
 
-PathWalk::PathWalk(StepModel& m, Mode mode, uint64_t cap)
-    : impl_(std::make_unique<Impl>(m, mode, cap)) {}
+PathWalk::PathWalk(StepModel& m, Mode mode, uint64_t cap, bool until_hopeless)
+    : impl_(std::make_unique<Impl>(m, mode, cap, until_hopeless)) {}
 
 PathWalk::~PathWalk() = default;
 
-uint64_t PathWalk::run(const StepState& from, uint64_t max_states, double seconds) {
+uint64_t PathWalk::run(const StepState& from, uint64_t max_states, double seconds, int used) {
     Impl& w = *impl_;
     w.budget = w.expanded + max_states;
     w.deadline = std::chrono::steady_clock::now() +
@@ -653,9 +733,9 @@ uint64_t PathWalk::run(const StepState& from, uint64_t max_states, double second
     w.stopped = false;
     const State root = to_state(from);
     uint64_t value = 0;
-    if (!w.enter(root, value, 0)) return value;
+    if (!w.enter(root, used, value, 0)) return value;
     w.result = 0;
-    depth_first(w.m().g, w, root);
+    depth_first(w.m().g, w, root, used);
     return w.result;
 }
 

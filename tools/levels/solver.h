@@ -46,6 +46,10 @@ struct StepResult {
 };
 StepResult step_play(const Level& lv, const std::string& moves);
 
+// The moves and push steps a route may take and still win before the clock runs out: the clock
+// check's worst case (six frames a step, pushes included) leaves at least a second.
+int clock_steps(const Level& lv);
+
 // The step model as a board to explore move by move, for tools that look at more than one
 // solution (the design report). A state is what the solver searches: the player's cell, the
 // crumbling tiles still standing and the double tiles still double (bit k is the k-th
@@ -69,9 +73,11 @@ enum StepOutcome {
     STEP_MOVED = 2,   // the player stands again
 };
 
+// With `clock`, a route must also win within clock_steps(lv) moves and push steps: the searches
+// then take the moves and push steps used so far (`used`) into account.
 class StepModel {
   public:
-    explicit StepModel(const Level& lv);
+    explicit StepModel(const Level& lv, bool clock = false);
     ~StepModel();
     StepModel(const StepModel&) = delete;
     StepModel& operator=(const StepModel&) = delete;
@@ -84,13 +90,15 @@ class StepModel {
     bool won(const StepState& s) const { return !(s.present[0] | s.present[1]); }
     // The solver's cut: true when s can be proven hopeless without searching.
     bool hopeless(const StepState& s) const;
-    // Can the level still be won from s? 1 yes, 0 no, -1 not known (the search expanded
-    // max_states states). Answers are remembered between calls.
-    int winnable(const StepState& s, uint64_t max_states = 2000000);
+    // Can the level still be won from s, reached after `used` moves and push steps? 1 yes, 0 no,
+    // -1 not known (the search expanded max_states states). Answers are remembered between
+    // calls.
+    int winnable(const StepState& s, uint64_t max_states = 2000000, int used = 0);
     // What earlier searches found about s without searching: 1 winnable, 0 lost, -1 not known.
-    int known(const StepState& s) const;
-    // Tells the model that s lies on a winning route (what winnable() would find).
-    void note_winnable(const StepState& s);
+    int known(const StepState& s, int used = 0) const;
+    // Tells the model that s, reached after `used`, lies on a winning route.
+    void note_winnable(const StepState& s, int used = 0);
+    int budget() const;               // clock_steps(level) with the clock, else -1
     uint64_t states_searched() const; // states expanded by winnable() so far
 
     struct Impl;                          // the move graph and what the searches found
@@ -105,17 +113,20 @@ class StepModel {
 // (how long a lost position can still be played). A state's answer is remembered only when
 // its walk met no state of the current path, because only then does the answer not depend on
 // how the state was reached. A count leaves out the moves the model knows to lose and tries
-// first those it knows to win.
+// first those it knows to win. With the model's clock a path ends where the clock runs out,
+// and a route counts only when it wins in time. `until_hopeless` ends a longest path also at
+// a state the solver's cut finds lost (where the loss shows on the board).
 class PathWalk {
   public:
     enum Mode { COUNT_WINS, LONGEST };
-    PathWalk(StepModel& m, Mode mode, uint64_t cap);
+    PathWalk(StepModel& m, Mode mode, uint64_t cap, bool until_hopeless = false);
     ~PathWalk();
     PathWalk(const PathWalk&) = delete;
     PathWalk& operator=(const PathWalk&) = delete;
 
-    // Starts a new walk with its own limits (the remembered answers stay).
-    uint64_t run(const StepState& s, uint64_t max_states, double seconds);
+    // Starts a new walk from s, reached after `used` moves and push steps, with its own limits
+    // (the remembered answers stay).
+    uint64_t run(const StepState& s, uint64_t max_states, double seconds, int used = 0);
     bool stopped() const; // a limit was hit: the answer is a bound
     bool capped() const;  // the count reached the cap
     uint64_t expanded() const;
