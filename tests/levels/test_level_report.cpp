@@ -504,12 +504,14 @@ TEST(Report, LevelTableColumns) {
     std::string plain = level_table({row});
     EXPECT_NE(plain.find("| dead ends | idea |\n"), std::string::npos) << plain;
     EXPECT_NE(plain.find("| left \\| then right |\n"), std::string::npos) << plain;
-    row.design = {">=1000", "80%", "12%", "lev001 (55%)", "0.5%"};
+    row.design = {">=1000", "80%", "12%", "lev001 (55%)", "0.5%", "5 s (25%)", "2"};
     std::string full = level_table({row});
-    EXPECT_NE(full.find("| dead ends | routes | forced | slab | twin | walker | idea |\n"),
+    EXPECT_NE(full.find("| dead ends | routes | forced | slab | twin | walker | human pace | "
+                        "lookahead | idea |\n"),
               std::string::npos)
         << full;
-    EXPECT_NE(full.find("| >=1000 | 80% | 12% | lev001 (55%) | 0.5% | left \\| then right |\n"),
+    EXPECT_NE(full.find("| >=1000 | 80% | 12% | lev001 (55%) | 0.5% | 5 s (25%) | 2 | left \\| "
+                        "then right |\n"),
               std::string::npos)
         << full;
     // Every line has as many cells as the header.

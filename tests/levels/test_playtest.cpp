@@ -110,8 +110,12 @@ TEST(Playtest, RecordedRoutesWinInTheGameWithTheModelsTimeLeft) {
         const int left = first_int(out.text, want);
         EXPECT_GE(left, rc.clock.worst_left) << name << ": " << out.text;
         EXPECT_LE(left, rc.clock.worst_left + 1) << name << ": " << out.text;
-        EXPECT_TRUE(fs::exists(dir.file(std::string(name) + "-final.png")))
-            << name << ": no final frame";
+        const size_t at = out.text.find("final frame: ");
+        ASSERT_NE(at, std::string::npos) << name << ": " << out.text;
+        const std::string png = out.text.substr(at + 13, out.text.find('\n', at) - at - 13);
+        EXPECT_TRUE(fs::exists(png)) << name << ": no final frame at " << png;
+        EXPECT_EQ(png, std::string(VORN_BUILD_DIR) + "/playtest/" + name + "-final.png");
+        fs::remove(png);
     }
 }
 

@@ -122,10 +122,10 @@ std::string level_table(const std::vector<TableRow>& rows) {
     o << "| level | title | crumbling | double | floor | one-way (\\| / -) | push (^ v < >) | "
          "teleporters | time limit (s) | recorded moves | pushes | worst-case time left | solver "
          "moves | states searched | dead ends |";
-    if (design) o << " routes | forced | slab | twin | walker |";
+    if (design) o << " routes | forced | slab | twin | walker | human pace | lookahead |";
     o << " idea |\n";
     o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|";
-    if (design) o << "---|---|---|---|---|";
+    if (design) o << "---|---|---|---|---|---|---|";
     o << "---|\n";
     for (const auto& r : rows) {
         const Level& lv = r.level;
@@ -147,7 +147,7 @@ std::string level_table(const std::vector<TableRow>& rows) {
         if (design) {
             const TableDesign& d = r.design;
             o << " " << d.routes << " | " << d.forced << " | " << d.slab << " | " << d.twin << " | "
-              << d.walker << " |";
+              << d.walker << " | " << d.human << " | " << d.lookahead << " |";
         }
         std::string idea;
         for (char ch : lv.idea) {

@@ -64,7 +64,7 @@ HumanClock human_clock(const Level& lv, const std::string& route);
 // Figures of the design report (report.h) as the table prints them; left empty, the table
 // has no design columns.
 struct TableDesign {
-    std::string routes, forced, slab, twin, walker;
+    std::string routes, forced, slab, twin, walker, human, lookahead;
 };
 
 struct TableRow {

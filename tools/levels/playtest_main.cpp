@@ -220,7 +220,11 @@ int cmd_run(int argc, char** argv) {
         if (v.kind == VERDICT_STUCK && plan.frames.size() < route.size())
             std::printf("(the frame model ends the attempt after move %zu: %s)\n",
                         plan.frames.size(), outcome_name(plan.model_outcome));
-        if (png.empty()) png = lv.name + "-final.png";
+        if (png.empty()) {
+            // Beside the build, not in the working folder (often the source tree).
+            fs::create_directories(build + "/playtest", ec);
+            png = build + "/playtest/" + lv.name + "-final.png";
+        }
         if (bmp_to_png(dir + "/final.bmp", png))
             std::printf("final frame: %s\n", png.c_str());
         else

@@ -23,7 +23,8 @@ struct ReportOptions {
     uint64_t max_states = 10000;    // states each search for a way to win may expand
     uint64_t route_states = 200000; // states the route count may expand
     uint64_t trap_states = 5000;    // states the walk after each wrong turn may expand
-    double seconds = 5.0;           // time the route count may take
+    double seconds = 30.0;          // time the route count may take (a guard: the state limit
+                                    // ends it long before on any machine)
 };
 
 // Winning move sequences from the start that never come back to a state they have been in.

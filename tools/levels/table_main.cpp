@@ -79,6 +79,17 @@ int main(int argc, char** argv) {
                 row.design.twin = r.twin.name.empty() ? "-" : r.twin.name + buf;
                 std::snprintf(buf, sizeof buf, "%.1f%%", r.walker.share() * 100);
                 row.design.walker = buf;
+                if (!r.human.won) {
+                    row.design.human = "-";
+                } else if (r.human.left < 0) {
+                    row.design.human = "time up";
+                } else {
+                    std::snprintf(buf, sizeof buf, "%d s (%.0f%%)", r.human.left,
+                                  r.human.fraction() * 100);
+                    row.design.human = buf;
+                }
+                row.design.lookahead =
+                    r.choices.ok ? std::to_string(r.choices.lookahead) : std::string("-");
             }
             row.solve = solve(row.level);
             row.record = check_recorded(row.level);
