@@ -746,6 +746,17 @@ TEST(LevelDesign, TheSetIsComplete) {
     EXPECT_EQ(std::count_if(all.begin(), all.end(), designed), 68);
 }
 
+// The level-start screen shows the title: two levels of one name would read as a repeat.
+TEST(LevelDesign, EveryTitleIsItsOwn) {
+    std::map<std::string, std::string> seen; // title -> level
+    std::string repeats;
+    for (const Level& lv : all_levels()) {
+        auto ins = seen.emplace(lv.title, lv.name);
+        if (!ins.second) repeats += lv.name + " has the title of " + ins.first->second + "\n";
+    }
+    EXPECT_EQ(repeats, "");
+}
+
 TEST(LevelDesign, NoTwoLevelsShareAnOutline) {
     EXPECT_EQ(join(shared_outlines(all_levels())), "");
 }
