@@ -5,6 +5,9 @@
 # Extra arguments go to the benchmark program, e.g. --benchmark_filter=Scale2X.
 # BENCH_REPETITIONS sets the number of repetitions (default 5).
 source "$(dirname "$0")/scripts/setup.sh"
+for a in "$@"; do
+  case $a in --benchmark_*) ;; *) vorn_usage "$0 [--benchmark_OPTION=VALUE...]" ;; esac
+done
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 vorn_build "$VORN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo

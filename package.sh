@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the game, vorn_<version>_<arch>.deb, in build-deb/, checks it
-# with lintian, and proves it in a throwaway root: installed there with dpkg, the installed
-# game run headless from an empty directory, then removed again (tests/package/deb_root.sh).
+# with lintian and its AppStream metainfo with appstreamcli, and proves it in a throwaway
+# root: installed there with dpkg, the installed game run headless from an empty directory,
+# then removed again (tests/package/deb_root.sh).
 # The machine's own dpkg database is never touched.
 #   ./package.sh [--no-check]
 source "$(dirname "$0")/scripts/setup.sh"
-vorn_packages+=(dpkg-dev lintian)
+case "$*" in "" | --no-check) ;; *) vorn_usage "$0 [--no-check]" ;; esac
+vorn_packages+=(dpkg-dev lintian appstream)
 vorn_install_missing
 
-version=1.00
 arch=$(dpkg --print-architecture)
 out=$VORN_ROOT/build-deb
 build=$out/build
 # The staged tree sits where dpkg-shlibdeps expects a package being built: debian/vorn.
 stage=$out/pkg/debian/vorn
-deb=$out/vorn_${version}_${arch}.deb
 
 # Built with the compiler's usual hardening flags, as Debian builds its packages. The format
 # warnings stay warnings: the data tools built alongside (not shipped) format with templates.
@@ -26,6 +26,10 @@ cmake -S "$VORN_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PRE
   "-DCMAKE_CXX_FLAGS=$hardening $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vorn game_data vorn_icons
+# The version is project(VERSION)'s (cmake/release.cmake).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "package.sh: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+deb=$out/vorn_${version}_${arch}.deb
 
 rm -rf "$stage"
 DESTDIR=$stage cmake --install "$build" >/dev/null
@@ -70,6 +74,12 @@ if [ "${1:-}" != --no-check ]; then
   echo "== lintian"
   # Any warning or error fails the package (it is clean even with --pedantic --info).
   lintian --fail-on warning,error "$deb"
+  echo "== AppStream metainfo (appstreamcli validate --pedantic)"
+  # Any finding fails, down to the pedantic ones (which appstreamcli itself lets pass).
+  report=$(appstreamcli validate --pedantic --no-net \
+    "$stage/usr/share/metainfo/io.github.vorn.metainfo.xml" 2>&1) || { echo "$report"; exit 1; }
+  echo "$report"
+  if grep -q '^[EWIP]: ' <<<"$report"; then exit 1; fi
   echo "== installed into a throwaway root, run, removed"
   bash "$VORN_ROOT/tests/package/deb_root.sh" "$deb"
 fi

@@ -6,6 +6,7 @@
 # armhf libraries; installs what is missing. The armhf SDL and SDL_mixer -dev packages conflict
 # with the machine's own, so they are unpacked into build-arm/sysroot instead of installed.
 source "$(dirname "$0")/scripts/setup.sh"
+[ $# -eq 0 ] || vorn_usage "$0   (no arguments)"
 vorn_install_missing
 build=${VORN_ARM_BUILD:-$VORN_ROOT/build-arm}
 sysroot=$build/sysroot

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources (formatting, cppcheck), builds everything and
-# runs every test headless: once in the normal build (the one run.sh plays) and once built with
-# AddressSanitizer and UBSan. VORN_WERROR=ON (set by CI) turns compiler warnings into errors;
-# VORN_SKIP_CHECKS=1 skips the source checks while you iterate. The browser build is built and
-# played in headless Chromium too (web.sh --test; VORN_SKIP_WEB=1 skips it).
+# Installs what is missing, then, in this order: checks the sources (formatting, cppcheck);
+# builds everything and runs every test headless in the normal build (the one run.sh plays);
+# builds the Debian package and checks it (package.sh: lintian, appstreamcli, installed into a
+# throwaway root and removed); builds the browser version and plays it in headless Chromium
+# (web.sh --test); builds and runs every test again with AddressSanitizer and UBSan; and runs
+# every fuzz target briefly (fuzz/run.sh). VORN_WERROR=ON (set by CI) turns compiler warnings
+# into errors. To leave steps out while you iterate: VORN_SKIP_CHECKS=1, VORN_SKIP_PACKAGE=1,
+# VORN_SKIP_WEB=1, VORN_SKIP_SANITIZERS=1, VORN_FUZZ_SECONDS=0.
 source "$(dirname "$0")/scripts/setup.sh"
+[ $# -eq 0 ] || vorn_usage "$0   (no arguments: the VORN_* variables in its header choose the steps)"
 vorn_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

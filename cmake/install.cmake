@@ -42,6 +42,7 @@ install(FILES ${VORN_GAME_DIR}/data/gfx.zda ${VORN_GAME_DIR}/data/sfx.zda
 install(DIRECTORY ${VORN_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/vorn.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/io.github.vorn.metainfo.xml
+# The metainfo and the manual page carry the version (cmake/release.cmake).
+install(FILES ${VORN_DIST_DIR}/io.github.vorn.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/vorn.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${VORN_DIST_DIR}/vorn.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

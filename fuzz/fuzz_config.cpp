@@ -12,15 +12,6 @@
 
 namespace {
 
-void set_defaults() {
-    music_volume = 100;
-    sound_volume = 80;
-    gfx_scheme = 0;
-    memcpy(last_pw, "AAAA", 5);
-    _gph_volume = 50;
-    resetdefault_controls();
-}
-
 struct Settings {
     int music, sound, scheme, gph;
     char pw[5];
@@ -40,7 +31,7 @@ Settings current() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InWorkDir in;
     fuzz::write_file("vorn.cfg", data, size);
-    set_defaults();
+    reset_config_settings();
     loadConfig();
     const Settings read = current();
     FUZZ_CHECK(read.music >= 0 && read.music <= 100);
@@ -52,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(read.joy[slot] >= 0);
         FUZZ_CHECK(read.keys[slot] >= 0);
     }
-    set_defaults();
+    reset_config_settings();
     FUZZ_CHECK(joy_buttons[SLOT_SELECT] == read.joy[SLOT_SELECT]); // never in the file
     FUZZ_CHECK(key_buttons[SLOT_SELECT] == read.keys[SLOT_SELECT]);
 
@@ -64,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(last_pw, read.pw, 5);
     memcpy(joy_buttons, read.joy, sizeof read.joy);
     dumpConfig();
-    set_defaults();
+    reset_config_settings();
     loadConfig();
     const Settings again = current();
     FUZZ_CHECK(again.music == read.music);
@@ -75,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A password with a NUL inside is written shorter than four bytes, so only a whole one
     // comes back unchanged.
     if (strlen(read.pw) == 4) FUZZ_CHECK(memcmp(again.pw, read.pw, 5) == 0);
-    set_defaults();
+    reset_config_settings();
     return 0;
 }

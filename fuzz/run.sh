@@ -14,10 +14,19 @@
 # after 300 s, which no load reaches by chance (an endless loop still ends the run).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+all_targets=(archive config highscores script level members)
+usage() {
+  echo "usage: $0 [SECONDS] [TARGET...]   (targets: ${all_targets[*]})" >&2
+  exit 2
+}
 seconds=${1:-20}
+[[ $seconds =~ ^[0-9]+$ ]] || usage
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(archive config highscores script level members)
+for t in "${targets[@]}"; do
+  [[ " ${all_targets[*]} " == *" $t "* ]] || usage
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 build=${VORN_FUZZ_BUILD:-$root/build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -18,6 +18,12 @@ if [ "${VORN_REVIEW_TOOLS:-0}" = 1 ]; then
   vorn_packages+=(xvfb imagemagick sox)
 fi
 
+# vorn_usage TEXT: refuses a script's arguments (before it installs anything) with its usage.
+vorn_usage() {
+  echo "usage: $*" >&2
+  exit 2
+}
+
 vorn_install_missing() {
   local missing=()
   for p in "${vorn_packages[@]}"; do

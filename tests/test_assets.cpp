@@ -166,7 +166,7 @@ TEST_F(Assets, StartUpLoadsEverything) {
     char* title = nullptr;
     char* icon_title = nullptr;
     SDL_WM_GetCaption(&title, &icon_title);
-    EXPECT_STREQ(title, "Vorn v1.00");
+    EXPECT_STREQ(title, "Vorn v" VORN_VERSION); // project(VERSION) in CMakeLists.txt
     EXPECT_STREQ(icon_title, "vornicon");
 
     // Pictures drawn whole are run-length encoded; sheets cut into cells are not, since SDL

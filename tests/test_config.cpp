@@ -32,15 +32,6 @@ const char* const kDefaultFile = "mus_volume=100\n"
                                  "j_left=2\n"
                                  "j_right=6\n";
 
-void set_defaults() {
-    music_volume = 100;
-    sound_volume = 80;
-    gfx_scheme = 0;
-    memcpy(last_pw, "AAAA", 5);
-    _gph_volume = 50;
-    resetdefault_controls();
-}
-
 std::string as_text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -59,10 +50,10 @@ int leftover_temps(const TempDir& dir, const std::string& name) {
 
 class ConfigFile : public ::testing::Test {
   protected:
-    void SetUp() override { set_defaults(); }
+    void SetUp() override { reset_config_settings(); }
     void TearDown() override {
         set_write_fault(-1, false);
-        set_defaults();
+        reset_config_settings();
     }
     void load(const std::string& text) {
         write_text(dir.file("vorn.cfg"), text);
@@ -122,6 +113,15 @@ TEST_F(ConfigFile, DefaultsAreWrittenAsElevenLines) {
     EXPECT_EQ(saved(), kDefaultFile);
 }
 
+TEST_F(ConfigFile, TheProgramStartsWithTheResetSettings) {
+    // Started without a vorn.cfg and quit at once, the program saves the settings it started
+    // with: those reset_config_settings puts back.
+    TempDir run_dir;
+    const testsupport::ProgramRun run = testsupport::run_program(run_dir, "10 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(testsupport::read_text(run_dir.file("vorn.cfg")), kDefaultFile);
+}
+
 TEST_F(ConfigFile, NoFileOrEmptyFileKeepsDefaults) {
     loadConfig();
     dumpConfig();
@@ -145,7 +145,7 @@ TEST_F(ConfigFile, RoundTripKeepsEverythingTheFileHolds) {
     EXPECT_EQ(saved(), "mus_volume=30\nsfx_volume=0\ngfx_scheme=2\nlast_pw=JEKM\ngph_volume=77\n"
                        "j_pause=14\nj_start=16\nj_up=10\nj_down=11\nj_left=12\nj_right=13\n");
 
-    set_defaults();
+    reset_config_settings();
     loadConfig();
     EXPECT_EQ(music_volume, 30);
     EXPECT_EQ(sound_volume, 0);
@@ -293,7 +293,7 @@ TEST_F(ConfigFile, WriteThatFailsMidwayLeavesTheOldFile) {
             EXPECT_EQ(saved(), old_file);
             EXPECT_EQ(leftover_temps(dir, "vorn.cfg") > 0, power_cut);
 
-            set_defaults();
+            reset_config_settings();
             loadConfig(); // the next start finds the old settings
             EXPECT_EQ(music_volume, 30);
             EXPECT_STREQ(last_pw, "TAPA");

@@ -2,6 +2,7 @@
 // remapping screen (by key, by joystick button, leaving).
 #include "frontend/settings.h"
 #include "game/main.h"
+#include "platform/config.h"
 #include "platform/control.h"
 #include "platform/script.h"
 #include "platform/sound.h"
@@ -25,10 +26,8 @@ class SettingsScreen : public ::testing::Test {
         zoom = 0;
         full_screen = 0;
         ASSERT_EQ(init_screen(), 0);
-        resetdefault_controls();
+        reset_config_settings();
         quit_vorn = 0;
-        music_volume = 100;
-        sound_volume = 80;
         last_key = last_button = -1;
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 #include "frontend/password.h"
 
 #include "game/main.h"
+#include "platform/config.h"
 #include "platform/control.h"
 #include "platform/fpshelper.h"
 #include "platform/sound.h"
@@ -22,7 +23,8 @@ const char pw[64][5] = {
     "ZENF", "XIMI", "LOCF", "NAHI", "MURN", "HIDA", "GUJS", "MUKO", //
     "JYMI", "BYVH", "HYXY", "JUJL", "ROSX", "NYZF", "DUNC", "POVP", //
 };
-char last_pw[5] = "AAAA";
+char last_pw[5] = {DEFAULT_PASSWORD[0], DEFAULT_PASSWORD[1], DEFAULT_PASSWORD[2],
+                   DEFAULT_PASSWORD[3], '\0'};
 
 namespace {
 

@@ -40,46 +40,8 @@ constexpr int CELL = 16;
 constexpr int BOARD_ROWS = 12;
 constexpr int BOARD_COLS = 20;
 
-// Tile code of a cell; anything outside the grid reads as a hole. A player only ever reaches
-// the border (a hole) and falls there, but a level without a start cell puts the player on
-// the border corner, where the first frame's move test looks one cell further out.
-int tile_at(int column, int row) {
-    if (row < 0 || row >= MAP_ROWS || column < 0 || column >= MAP_COLS) return TILE_HOLE;
-    return Map[row][column].tile;
-}
-
-MapCell* cell_at(int column, int row) {
-    if (row < 0 || row >= MAP_ROWS || column < 0 || column >= MAP_COLS) return nullptr;
-    return &Map[row][column];
-}
-
-// A cell of the grid by column and row.
-struct CellPos {
-    int column;
-    int row;
-    bool operator==(const CellPos& o) const { return column == o.column && row == o.row; }
-};
-
 void add_points(int points) {
     if (Player.score <= 99999) Player.score += points;
-}
-
-bool move_accepted(int move, int column, int row) {
-    return rules::move_accepted(move, tile_at(column, row),
-                                tile_at(column + rules::move_dx(move), row + rules::move_dy(move)));
-}
-
-// A visit starts on the cell the player has just been moved to.
-void count_visit(int column, int row) {
-    MapCell* c = cell_at(column, row);
-    if (c) c->steps = rules::steps_after_entering(c->tile, c->steps);
-}
-
-void turn_single(MapCell& c) {
-    c.kind = 1;
-    c.variant = 1;
-    c.tile = TILE_CRUMBLE;
-    c.steps = 0;
 }
 
 // The prompt shown on the waiting message screens.
@@ -213,14 +175,14 @@ void show_text() {
 
 namespace {
 
-// One attempt at a level: the engine's state from one frame to the next.
+// One attempt at a level: the rules' state from one frame to the next (the level clock and the
+// tiles left are MapData's, copied in at the start and out after every frame), and whether a
+// quit request or the pause screen ends it after this frame. A level without a start cell puts
+// the player on the border corner; the frame step reads everything outside the grid as a hole.
 struct Attempt {
-    int cell_x = 0, cell_y = 0; // the player's cell; changes when a move or push starts
-    int moving = MOVE_NONE;     // the move under way, MOVE_NONE while standing
-    int move_step = 0;          // frames of the move done so far, 0..5
-    int stand_time = 0;         // frames of standing on a crumbling tile
-    unsigned last_second = 0;   // the clock's second in the previous frame
-    bool ending = false;        // a quit request or the pause screen ends it after this frame
+    rules::Attempt play;
+    rules::LevelMarks level;
+    bool ending = false;
 };
 
 // Runs a screen with the music ducked to a quarter of its volume and restores the volume after.
@@ -240,18 +202,21 @@ void message_screen(int mode, int sound) {
     });
 }
 
-void place_sprite(const Attempt& a) {
-    px = a.cell_x * CELL - CELL;
-    py = a.cell_y * CELL + 32;
+// The sprite standing on a cell.
+void place_sprite(rules::CellPos at) {
+    px = at.column * CELL - CELL;
+    py = at.row * CELL + 32;
 }
 
 // Set-up: the player on the start cell, the tile sheet of the level, no effects running; then
 // the level-start screen.
 Attempt start_attempt() {
     Attempt a;
-    a.cell_x = MapData.start_x;
-    a.cell_y = MapData.start_y;
-    place_sprite(a);
+    a.level.start = {MapData.start_x, MapData.start_y};
+    a.level.pad1 = {MapData.warp1_x, MapData.warp1_y};
+    a.level.pad2 = {MapData.warp2_x, MapData.warp2_y};
+    a.play.at = a.level.start;
+    place_sprite(a.play.at);
     dir = 0;
     setup_backgroundpattern();
     if (classic_mode)
@@ -263,6 +228,8 @@ Attempt start_attempt() {
     for (Dissolve& d : dissolve)
         d.counter = 0;
     aktion(AKTION_START);
+    a.play.time_left = MapData.time_left;
+    a.play.tiles_left = MapData.tiles_left;
     return a;
 }
 
@@ -312,16 +279,6 @@ void draw_play_frame() {
     show_text();
 }
 
-// Step 6: a new second of the clock takes one off the level clock. Returns the second.
-unsigned tick_clock(const Attempt& a) {
-    const unsigned second = game_ticks() / 1000;
-    if (second != a.last_second) {
-        MapData.time_left -= 1;
-        if (MapData.time_left <= 5) play_sfx(SFX_BEEP1);
-    }
-    return second;
-}
-
 // The move the player chooses while standing: the first of up, down, left, right that the
 // pointer steers or a held control asks for.
 int chosen_move(int pointer, int held) {
@@ -332,125 +289,90 @@ int chosen_move(int pointer, int held) {
     return MOVE_NONE;
 }
 
-// A move or push starts: the player's cell changes now, the sprite follows in five frames.
-void start_travel(Attempt& a, int move) {
-    a.cell_x += rules::move_dx(move);
-    a.cell_y += rules::move_dy(move);
-    dir = rules::move_facing(move);
-    count_visit(a.cell_x, a.cell_y);
-    a.moving = move;
-    a.move_step = 0;
-    a.stand_time = 0;
+// A tile that turned single is drawn as one from now on.
+void draw_as_single(rules::CellPos at) {
+    Map[at.row][at.column].kind = 1;
+    Map[at.row][at.column].variant = 1;
 }
 
-// The standing rule for one frame: the count on a crumbling tile, the alarm, the give-way.
-void stand_still(Attempt& a) {
-    MapCell* here = cell_at(a.cell_x, a.cell_y);
-    const rules::Standing st = rules::stand(here ? here->tile : TILE_HOLE, a.stand_time);
-    a.stand_time = st.stand_time;
-    if (st.alarm) play_sfx(SFX_ALARM);
-    if (!st.give_way || !here) return;
-    const rules::TileChange change = rules::give_way(here->tile);
-    if (change == rules::TILE_VANISHES) {
-        here->tile = TILE_HOLE;
-        here->steps = 0;
-        MapData.tiles_left -= 1;
-        add_dissolve(a.cell_x, a.cell_y);
-    } else if (change == rules::TILE_TURNS_SINGLE) {
-        turn_single(*here);
+// Steps 6 to 9 are the rules' frame step; what it did is shown and heard here, in its order:
+// the clock's last seconds beep, the sprite travels 3, 3, 3, 3 and 4 pixels a move and faces
+// its way, tiles dissolve or flash, and cleared tiles score.
+void show_frame(int travelled, const rules::FrameEvents& events) {
+    if (travelled != MOVE_NONE) {
+        px += rules::move_dx(travelled) * 3;
+        py += rules::move_dy(travelled) * 3;
     }
-}
-
-// Step 8 while standing: start the chosen move if it is accepted, else stand.
-void stand_or_move(Attempt& a, int move) {
-    if (move == MOVE_NONE || !move_accepted(move, a.cell_x, a.cell_y)) {
-        stand_still(a);
-        return;
-    }
-    MapCell* here = cell_at(a.cell_x, a.cell_y);
-    if (here) here->steps = rules::steps_after_leaving(here->steps);
-    play_sfx(SFX_WALK);
-    start_travel(a, move);
-    stand_still(a); // the count starts on the new cell
-}
-
-// Arrival: a teleporter pad sends the player to the other pad, then a push tile shoves on.
-void arrive(Attempt& a) {
-    CellPos at{a.cell_x, a.cell_y};
-    if (rules::teleport(at, CellPos{MapData.warp1_x, MapData.warp1_y},
-                        CellPos{MapData.warp2_x, MapData.warp2_y})) {
-        a.cell_x = at.column;
-        a.cell_y = at.row;
-        place_sprite(a);
-        play_sfx(SFX_BEEP4);
-    }
-    const int push = rules::push_move(tile_at(a.cell_x, a.cell_y));
-    if (push != MOVE_NONE) {
-        play_sfx(SFX_BEEP3);
-        start_travel(a, push);
-    } else {
-        a.moving = MOVE_NONE;
-        a.move_step = 0;
-    }
-}
-
-// Step 8 while moving: the sprite travels 3, 3, 3, 3 and 4 pixels, then the player arrives.
-void travel(Attempt& a) {
-    ++a.move_step;
-    px += rules::move_dx(a.moving) * 3;
-    py += rules::move_dy(a.moving) * 3;
-    if (a.move_step < rules::TRAVEL_FRAMES) return;
-    px += rules::move_dx(a.moving);
-    py += rules::move_dy(a.moving);
-    arrive(a);
-}
-
-// Step 9: visited crumbling tiles vanish, visited double ones turn single.
-void tile_pass() {
-    for (int row = 1; row <= BOARD_ROWS; ++row) {
-        for (int column = 1; column <= BOARD_COLS; ++column) {
-            MapCell& c = Map[row][column];
-            const rules::TileChange change = rules::tile_pass(c.tile, c.steps);
-            if (change == rules::TILE_VANISHES) {
-                c.tile = TILE_HOLE;
-                c.steps = 0;
-                MapData.tiles_left -= 1;
-                add_dissolve(column, row);
-                add_points(rules::POINTS_VANISH);
-            } else if (change == rules::TILE_TURNS_SINGLE) {
-                turn_single(c);
-                add_explosion(column, row);
+    for (const rules::Event& e : events) {
+        switch (e.kind) {
+        case rules::EVENT_SECOND:
+            if (e.detail <= 5) play_sfx(SFX_BEEP1);
+            break;
+        case rules::EVENT_WALK:
+            play_sfx(SFX_WALK);
+            dir = rules::move_facing(e.detail);
+            break;
+        case rules::EVENT_ALARM:
+            play_sfx(SFX_ALARM);
+            break;
+        case rules::EVENT_GIVE_WAY:
+            if (e.detail == rules::TILE_VANISHES)
+                add_dissolve(e.at.column, e.at.row);
+            else
+                draw_as_single(e.at);
+            break;
+        case rules::EVENT_ARRIVE:
+            px += rules::move_dx(e.detail);
+            py += rules::move_dy(e.detail);
+            break;
+        case rules::EVENT_TELEPORT:
+            place_sprite(e.at);
+            play_sfx(SFX_BEEP4);
+            break;
+        case rules::EVENT_PUSH:
+            play_sfx(SFX_BEEP3);
+            dir = rules::move_facing(e.detail);
+            break;
+        case rules::EVENT_TILE_PASS:
+            if (e.detail == rules::TILE_VANISHES) {
+                add_dissolve(e.at.column, e.at.row);
+            } else {
+                draw_as_single(e.at);
+                add_explosion(e.at.column, e.at.row);
                 play_sfx(SFX_EXPLODE);
-                add_points(rules::POINTS_SINGLE);
             }
+            add_points(rules::tile_pass_points(e.detail));
+            break;
+        default:
+            break;
         }
     }
 }
 
-// Step 10: the first end of the attempt that applies (fell off, won, time up), with its message
-// screen. True when the attempt is over.
-bool attempt_over(const Attempt& a) {
-    if (a.moving == MOVE_NONE && tile_at(a.cell_x, a.cell_y) == TILE_HOLE) {
+// Step 10: the end of the attempt the frame step found (fell off, won, time up), with its
+// message screen. True when the attempt is over.
+bool attempt_over(int outcome) {
+    switch (outcome) {
+    case rules::ATTEMPT_FELL:
         Player.lives = Player.lives - 1 + Player.infinite_lives;
         Player.flawless = 0;
         explode_index = 0;
         message_screen(AKTION_FELL, SFX_EXPLODE2);
         return true;
-    }
-    if (a.moving == MOVE_NONE && MapData.tiles_left == 0) {
+    case rules::ATTEMPT_WON:
         if (Player.flawless == 1) Player.lives += 1;
         message_screen(AKTION_WON, SFX_LEVEL_OVER_WIN);
-        add_points(rules::POINTS_WIN + MapData.time_left);
+        add_points(rules::win_points(MapData.time_left));
         curr_map += 1;
         if (curr_map == maxmap + 1) curr_map = 1;
         return true;
-    }
-    if (MapData.time_left == 0) {
+    case rules::ATTEMPT_TIME_UP:
         Player.lives = Player.lives - 1 + Player.infinite_lives;
         message_screen(AKTION_TIMEUP, SFX_LEVEL_OVER_DIE);
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 } // namespace
@@ -465,17 +387,17 @@ void engine() {
         const int pointer = pointer_move(x, y);
         if (quit_vorn) return; // a quit request ends the attempt before anything is drawn
         draw_play_frame();
-        const unsigned second = tick_clock(a);
-        const int held = get_controls();
-        if (a.moving == MOVE_NONE)
-            stand_or_move(a, chosen_move(pointer, held));
-        else
-            travel(a);
-        tile_pass();
-        if (attempt_over(a)) return;
+        rules::FrameInput in;
+        in.second = game_ticks() / 1000;
+        in.move = chosen_move(pointer, get_controls());
+        const int travelling = a.play.moving;
+        const rules::FrameEvents events = rules::step(&Map[0][0], a.play, a.level, in);
+        MapData.time_left = a.play.time_left;
+        MapData.tiles_left = a.play.tiles_left;
+        show_frame(travelling, events);
+        if (attempt_over(events.outcome)) return;
         GFX_Flip(screen);
         controlFPS();
-        a.last_second = second;
         if (a.ending) return;
     }
 }

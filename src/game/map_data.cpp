@@ -75,29 +75,23 @@ int init_maps(int level, int classic) {
     if (!LoadLevel(level, classic)) return 0;
     MapData = MapDataRecord{};
     int count = 0;
-    int warps = 0;
     for (int row = 1; row <= 12; row++) {
         for (int col = 1; col <= 20; col++) {
             MapCell& c = Map[row][col];
             c.steps = 0;
-            if (c.warp == 1) {
-                if (warps == 0) {
-                    MapData.warp1_x = col;
-                    MapData.warp1_y = row;
-                } else if (warps == 1) {
-                    MapData.warp2_x = col;
-                    MapData.warp2_y = row;
-                }
-                warps++;
-            }
-            if (c.start == 1) {
-                MapData.start_x = col;
-                MapData.start_y = row;
-            }
             c.tile = rules::tile_code(c.kind, c.variant);
             if (rules::is_crumbling(c.tile)) count++;
         }
     }
+    const rules::LevelMarks marks =
+        rules::level_marks([](int col, int row) { return Map[row][col].start == 1; },
+                           [](int col, int row) { return Map[row][col].warp == 1; });
+    MapData.start_x = marks.start.column;
+    MapData.start_y = marks.start.row;
+    MapData.warp1_x = marks.pad1.column;
+    MapData.warp1_y = marks.pad1.row;
+    MapData.warp2_x = marks.pad2.column;
+    MapData.warp2_y = marks.pad2.row;
     MapData.tiles_left = count;
     MapData.time_left = rules::time_limit(count) + Player.time_bonus;
     return 1;

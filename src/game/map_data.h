@@ -13,8 +13,8 @@ struct MapCell {
     int steps;   // visit counter of a crumbling tile
 };
 
-constexpr int MAP_ROWS = 14; // 12 rows of board plus a border row above and below
-constexpr int MAP_COLS = 22; // 20 columns of board plus a border column left and right
+constexpr int MAP_ROWS = rules::GRID_ROWS; // 12 rows of board plus a border row above and below
+constexpr int MAP_COLS = rules::GRID_COLS; // 20 columns of board plus a border column each side
 constexpr int LEVEL_FILE_SIZE = 12 * 20 * 16;
 
 // Map[row][column]; the board is rows 1..12, columns 1..20; the border stays holes.

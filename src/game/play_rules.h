@@ -1,8 +1,9 @@
 // The rules of play that depend on nothing but their arguments: the tile code of a level-file
-// cell, which tiles crumble, which moves are accepted, where a push tile shoves, the teleport on
-// arrival, the standing count and what the tile pass does to a cell. The play engine, the level
-// tools (their frame model and solver) and the tests' planners all use these functions; none
-// keeps a copy of its own. No globals: everything comes in through the arguments.
+// cell, the start and teleporters of a level, which tiles crumble, which moves are accepted,
+// where a push tile shoves, the teleport on arrival, the standing count, what the tile pass does
+// to a cell, and the frame step that strings them together. The play engine, the level tools
+// (their frame model and solver) and the tests' planners all use these functions; none keeps a
+// copy of its own. No globals: everything comes in through the arguments.
 #pragma once
 
 // Tile codes: the `tile` field of a grid cell.
@@ -176,6 +177,226 @@ constexpr TileChange give_way(int tile) {
     return tile == TILE_CRUMBLE  ? TILE_VANISHES
            : tile == TILE_DOUBLE ? TILE_TURNS_SINGLE
                                  : TILE_KEPT;
+}
+
+// --- the grid and the marks of a level ---
+
+constexpr int GRID_ROWS = 14;  // 12 rows of board plus a border row above and below
+constexpr int GRID_COLS = 22;  // 20 columns of board plus a border column left and right
+constexpr int BOARD_ROWS = 12; // the board: rows 1..12 ...
+constexpr int BOARD_COLS = 20; // ... and columns 1..20; the border stays holes
+
+// A cell of the grid by column and row.
+struct CellPos {
+    int column;
+    int row;
+    constexpr bool operator==(const CellPos& o) const { return column == o.column && row == o.row; }
+};
+
+// The start and the teleporter pads of a level, from the flags of its board cells: the last
+// start cell in reading order (row by row from the top), the first two teleporter cells (more
+// are ignored); column and row 0 when there is none.
+struct LevelMarks {
+    CellPos start{0, 0};
+    CellPos pad1{0, 0};
+    CellPos pad2{0, 0};
+};
+// `is_start(column, row)` and `is_warp(column, row)` read the flags of a board cell.
+template <class IsStart, class IsWarp>
+constexpr LevelMarks level_marks(IsStart is_start, IsWarp is_warp) {
+    LevelMarks m;
+    int warps = 0;
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        for (int column = 1; column <= BOARD_COLS; ++column) {
+            if (is_warp(column, row)) {
+                if (warps == 0) m.pad1 = {column, row};
+                if (warps == 1) m.pad2 = {column, row};
+                ++warps;
+            }
+            if (is_start(column, row)) m.start = {column, row};
+        }
+    }
+    return m;
+}
+
+// --- the frame step ---
+//
+// One frame of play, as the engine runs it and the level tools model it: the level clock, the
+// player's move or travel (with the standing count, arrivals, teleports and pushes), the tile
+// pass and the end checks. The grid is the caller's: GRID_ROWS x GRID_COLS cells in reading
+// order, each with an int `tile` (a TileCode) and an int `steps` (the visit counter); a
+// position outside it reads as a hole. What the frame did comes back as events, in the order
+// it happened, for the caller to draw, sound and count; nothing else is touched.
+
+// The state of one attempt that one frame hands to the next.
+struct Attempt {
+    CellPos at{0, 0};         // the player's cell; changes when a move or push starts
+    int moving = MOVE_NONE;   // the move under way, MOVE_NONE while standing
+    int move_step = 0;        // frames of the move done so far, 0..TRAVEL_FRAMES
+    int stand_time = 0;       // frames of standing on a crumbling tile
+    unsigned last_second = 0; // the clock's second in the previous frame
+    int time_left = 0;        // seconds on the level clock
+    int tiles_left = 0;       // crumbling tiles still to clear
+};
+
+// What a frame is given.
+struct FrameInput {
+    int move = MOVE_NONE; // the move a standing player chooses (ignored while travelling)
+    unsigned second = 0;  // the second of the game's clock in this frame
+};
+
+enum EventKind {
+    EVENT_SECOND,    // the level clock lost a second; `detail`: the seconds left
+    EVENT_WALK,      // a chosen move starts from `at`; `detail`: the move
+    EVENT_ALARM,     // the standing alarm on `at`
+    EVENT_GIVE_WAY,  // the tile `at` gave way under the player; `detail`: the TileChange
+    EVENT_ARRIVE,    // a move or push ends on `at`; `detail`: the move
+    EVENT_TELEPORT,  // the player was moved to the pad `at`
+    EVENT_PUSH,      // the push tile `at` shoves the player on; `detail`: the move
+    EVENT_TILE_PASS, // the tile pass changed the tile `at`; `detail`: the TileChange
+};
+struct Event {
+    int kind;
+    CellPos at;
+    int detail;
+};
+
+// How a frame leaves the attempt; the first that applies, in this order.
+enum Outcome { ATTEMPT_RUNS = 0, ATTEMPT_WON = 1, ATTEMPT_FELL = 2, ATTEMPT_TIME_UP = 3 };
+
+struct FrameEvents {
+    // The clock, a move or the travel's end with a teleport and a push, and at most one change
+    // per board cell in the tile pass.
+    static constexpr int CAPACITY = 8 + BOARD_ROWS * BOARD_COLS;
+    Event list[CAPACITY];
+    int count = 0;
+    int outcome = ATTEMPT_RUNS;
+
+    const Event* begin() const { return list; }
+    const Event* end() const { return list + count; }
+    void add(int kind, CellPos at, int detail) {
+        if (count < CAPACITY) list[count++] = Event{kind, at, detail};
+    }
+};
+
+// Points for a tile the tile pass changed.
+constexpr int tile_pass_points(int change) {
+    return change == TILE_VANISHES       ? POINTS_VANISH
+           : change == TILE_TURNS_SINGLE ? POINTS_SINGLE
+                                         : 0;
+}
+// Points for a won level with `time_left` seconds on the clock.
+constexpr int win_points(int time_left) {
+    return POINTS_WIN + time_left;
+}
+
+namespace detail {
+
+template <class Cell> Cell* cell_at(Cell* grid, CellPos p) {
+    if (p.row < 0 || p.row >= GRID_ROWS || p.column < 0 || p.column >= GRID_COLS) return nullptr;
+    return &grid[p.row * GRID_COLS + p.column];
+}
+
+template <class Cell> int tile_at(Cell* grid, CellPos p) {
+    const Cell* c = cell_at(grid, p);
+    return c ? c->tile : TILE_HOLE;
+}
+
+constexpr CellPos next(CellPos p, int move) {
+    return {p.column + move_dx(move), p.row + move_dy(move)};
+}
+
+// A tile change on a cell: it vanishes into a hole or turns single; its visit count restarts.
+template <class Cell> void change_tile(Cell& c, int change, Attempt& a) {
+    if (change == TILE_VANISHES) {
+        c.tile = TILE_HOLE;
+        a.tiles_left -= 1;
+    } else {
+        c.tile = TILE_CRUMBLE;
+    }
+    c.steps = 0;
+}
+
+// A move or push starts: the player's cell changes now, and a visit starts there.
+template <class Cell> void start_travel(Cell* grid, Attempt& a, int move) {
+    a.at = next(a.at, move);
+    if (Cell* c = cell_at(grid, a.at)) c->steps = steps_after_entering(c->tile, c->steps);
+    a.moving = move;
+    a.move_step = 0;
+    a.stand_time = 0;
+}
+
+// The standing rule for one frame: the count on a crumbling tile, the alarm, the give-way.
+template <class Cell> void stand_still(Cell* grid, Attempt& a, FrameEvents& ev) {
+    Cell* here = cell_at(grid, a.at);
+    const Standing st = stand(here ? here->tile : TILE_HOLE, a.stand_time);
+    a.stand_time = st.stand_time;
+    if (st.alarm) ev.add(EVENT_ALARM, a.at, 0);
+    if (!st.give_way || !here) return;
+    const TileChange change = give_way(here->tile);
+    if (change == TILE_KEPT) return;
+    change_tile(*here, change, a);
+    ev.add(EVENT_GIVE_WAY, a.at, change);
+}
+
+} // namespace detail
+
+template <class Cell>
+FrameEvents step(Cell* grid, Attempt& a, const LevelMarks& level, const FrameInput& in) {
+    FrameEvents ev;
+    // A new second of the clock takes one off the level clock.
+    if (in.second != a.last_second) {
+        a.time_left -= 1;
+        ev.add(EVENT_SECOND, a.at, a.time_left);
+    }
+    a.last_second = in.second;
+
+    if (a.moving == MOVE_NONE) {
+        // Standing: the chosen move starts if it is accepted; the standing count goes on (on
+        // the new cell, when the player has just left).
+        if (move_accepted(in.move, detail::tile_at(grid, a.at),
+                          detail::tile_at(grid, detail::next(a.at, in.move)))) {
+            if (Cell* here = detail::cell_at(grid, a.at))
+                here->steps = steps_after_leaving(here->steps);
+            ev.add(EVENT_WALK, a.at, in.move);
+            detail::start_travel(grid, a, in.move);
+        }
+        detail::stand_still(grid, a, ev);
+    } else if (++a.move_step >= TRAVEL_FRAMES) {
+        // The travel ends: a teleporter pad sends the player to the other pad (once), then a
+        // push tile shoves on.
+        ev.add(EVENT_ARRIVE, a.at, a.moving);
+        if (teleport(a.at, level.pad1, level.pad2)) ev.add(EVENT_TELEPORT, a.at, 0);
+        const int push = push_move(detail::tile_at(grid, a.at));
+        if (push != MOVE_NONE) {
+            ev.add(EVENT_PUSH, a.at, push);
+            detail::start_travel(grid, a, push);
+        } else {
+            a.moving = MOVE_NONE;
+            a.move_step = 0;
+        }
+    }
+
+    // The tile pass: visited crumbling tiles vanish, visited double ones turn single.
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        for (int column = 1; column <= BOARD_COLS; ++column) {
+            Cell& c = grid[row * GRID_COLS + column];
+            const TileChange change = tile_pass(c.tile, c.steps);
+            if (change == TILE_KEPT) continue;
+            detail::change_tile(c, change, a);
+            ev.add(EVENT_TILE_PASS, CellPos{column, row}, change);
+        }
+    }
+
+    // The end of the attempt: fell off, won, time up. The level clock starts at 20 seconds or
+    // more and loses at most one a frame, so it ends the attempt in the frame it reaches 0.
+    if (a.moving == MOVE_NONE && detail::tile_at(grid, a.at) == TILE_HOLE)
+        ev.outcome = ATTEMPT_FELL;
+    else if (a.moving == MOVE_NONE && a.tiles_left == 0)
+        ev.outcome = ATTEMPT_WON;
+    else if (a.time_left == 0)
+        ev.outcome = ATTEMPT_TIME_UP;
+    return ev;
 }
 
 } // namespace rules

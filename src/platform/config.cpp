@@ -260,6 +260,15 @@ void report_save_failure(const char* what, const char* path) {
     fprintf(stderr, "Vorn could not save %s to %s: %s\n", what, path, strerror(errno));
 }
 
+void reset_config_settings() {
+    music_volume = DEFAULT_MUSIC_VOLUME;
+    sound_volume = DEFAULT_SOUND_VOLUME;
+    gfx_scheme = DEFAULT_GFX_SCHEME;
+    memcpy(last_pw, DEFAULT_PASSWORD, sizeof last_pw);
+    _gph_volume = DEFAULT_GPH_VOLUME;
+    resetdefault_controls();
+}
+
 void getConfigFolder() {
     // Without a folder (a game directory) the files live in the working directory; an
     // installed game keeps them in the user's data directory (platform/paths.h).

@@ -6,6 +6,18 @@
 extern const char* configFolder; // null: the working directory; else set by paths_init
 extern char fname_buf[1024];     // the path `filename` builds
 
+// --- the settings vorn.cfg keeps ---
+// Their values before any vorn.cfg is read, besides DEFAULT_MUSIC_VOLUME and
+// DEFAULT_SOUND_VOLUME (platform/sound.h) and the bindings of resetdefault_controls.
+constexpr int DEFAULT_GFX_SCHEME = 0;        // the first graphics theme
+constexpr int DEFAULT_GPH_VOLUME = 50;       // the handheld's hardware volume
+constexpr char DEFAULT_PASSWORD[5] = "AAAA"; // the remembered password: none yet
+
+// Puts every setting vorn.cfg keeps back to its value before any vorn.cfg is read: the music
+// and effect volumes, the graphics theme, the remembered password, the handheld's volume and
+// the key and button bindings. The program starts with these values.
+void reset_config_settings();
+
 void getConfigFolder();
 void loadConfig();
 void dumpConfig();

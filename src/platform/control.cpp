@@ -3,6 +3,7 @@
 #include "platform/control.h"
 
 #include "game/main.h"
+#include "platform/config.h"
 #include "platform/script.h"
 #include "video/gfx.h"
 
@@ -17,7 +18,7 @@ int joy_buttons[8];
 const char* const control_names[7] = {"UP", "DOWN", "LEFT", "RIGHT", "PAUSE", "START", "SELECT"};
 int last_key = -1;
 int last_button = -1;
-int _gph_volume = 50;
+int _gph_volume = DEFAULT_GPH_VOLUME;
 SDL_Joystick* joystick = nullptr;
 SDL_Event event;
 

@@ -1,10 +1,13 @@
 // Frame pacing and the handheld timer.
 //
-// Every screen loop calls initFPS once and controlFPS after each presented frame. The rule:
-// frames 0 and 1 of a group get 34 ms each from the end of the previous frame, frame 2 ends
-// 100 ms after the group began; a late frame is not waited for and its lateness is carried
-// into the next frame, and the third late frame in a row drops what was carried.
+// Every screen loop calls initFPS once and controlFPS after each presented frame. The rule, on
+// the budget of platform/pacing.h: every frame of a group but the last gets PACE_FRAME_MS (34)
+// from the end of the previous frame, the last ends PACE_GROUP_MS (100) after the group began;
+// a late frame is not waited for and its lateness is carried into the next frame, and the third
+// late frame in a row drops what was carried.
 #include "platform/fpshelper.h"
+
+#include "platform/pacing.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -50,9 +53,9 @@ void pace_init(const PaceState& s, uint32_t now) {
 void pace_frame(const PaceState& s, PacingClock clock, PacingWait wait) {
     const uint32_t prev = *s.cur;
     uint32_t now = clock();
-    const bool group_end = *s.cnt == 2;
+    const bool group_end = *s.cnt == PACE_GROUP_FRAMES - 1;
     const uint32_t reference = group_end ? *s.grp : prev;
-    const int budget = group_end ? 100 : 34;
+    const int budget = static_cast<int>(group_end ? PACE_GROUP_MS : PACE_FRAME_MS);
     if (now < reference) now = reference + budget; // the clock went back: exactly on budget
     *s.sum += static_cast<int>(now - reference);
     if (*s.sum <= budget) {

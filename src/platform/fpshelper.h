@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <cstdint>
 
-extern uint32_t gp2x_ticks_per_second; // handheld timer ticks per second
+extern uint32_t gp2x_ticks_per_second; // handheld timer ticks per millisecond (7.372 MHz)
 extern volatile uint32_t* memregs32;   // the handheld's mapped hardware registers, or null
 extern int gp2x_dev_mem;               // descriptor of /dev/mem while the timer is open
 

@@ -3,6 +3,7 @@
 
 #include "frontend/highscores.h"
 #include "game/main.h"
+#include "platform/config.h"
 #include "platform/control.h"
 #include "platform/script.h"
 #include "platform/sound.h"
@@ -19,7 +20,7 @@
 SDL_Surface *icon, *tiles1, *tiles2, *classic_tiles, *tiles, *tiles_back, *tiles_backcurrent, *top,
     *font_large, *font_small, *font_medium, *anim, *vornmenu, *paused, *gameover, *letsgo, *raster,
     *scoreboard;
-int gfx_scheme = 0;
+int gfx_scheme = DEFAULT_GFX_SCHEME;
 const char* const score_names[8] = {"VORN", "TEODIN", "ZIBO", "ACE", "PIXEL", "TILE", "KZ", "R.T."};
 
 namespace {
@@ -158,7 +159,7 @@ int init_vorn() {
     if (start_sdl() != 0) return -1;
     init_win32();
     SDL_WM_SetIcon(icon, nullptr);
-    SDL_WM_SetCaption("Vorn v1.00", "vornicon");
+    SDL_WM_SetCaption("Vorn v" VORN_VERSION, "vornicon");
 
     if (init_screen() != 0) return -1;
     init_sound();

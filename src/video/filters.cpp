@@ -6,10 +6,13 @@
 //
 // Speed: every filter is one pass written as plain loops over a whole row with a trip count
 // the compiler knows (320 for the real screen), no edge tests inside the loop and no
-// aliasing between source and destination (__restrict), so g++ -O2 turns the inner loops into
-// SIMD code on x86 and ARM alike. The edges are peeled out: either a padded copy of the row
-// repeats the edge pixel, or the edge column is rewritten after the row loop. On a 32-bit
-// display the row loops convert as they write (see docs/performance.md for what was measured).
+// aliasing between source and destination (__restrict), so that g++ turns the inner loops into
+// SIMD code on x86 and ARM alike. It does so with its full cost model, which CMakeLists.txt
+// sets for this file (-fvect-cost-model=dynamic): the cheap one of a plain -O2 leaves the
+// loops that widen 16-bit pixels to 32 bits scalar. The edges are peeled out: either a padded copy
+// of the row repeats the edge pixel, or the edge column is rewritten after the row loop. On a
+// 32-bit display the row loops convert as they write (see docs/performance.md for what was
+// measured).
 //
 // This file is compiled once for the processor the game is built for, and on x86-64 twice more,
 // for AVX2 and for AVX-512, each into a namespace of its own (VORN_FILTER_NS); scaling.cpp

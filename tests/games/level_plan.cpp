@@ -6,6 +6,7 @@
 
 #include "game/map_data.h"
 #include "game/play_rules.h"
+#include "platform/pacing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,11 +150,6 @@ LevelPlan plan_loaded_level(const std::string& solution) {
         plan.error =
             "the moves leave " + std::to_string(play.tiles_left) + " crumbling tiles on the board";
     return plan;
-}
-
-uint32_t paced_ms(int frames) {
-    static const uint32_t part[3] = {0, 34, 68};
-    return 100u * static_cast<uint32_t>(frames / 3) + part[frames % 3];
 }
 
 int seconds_lost(uint32_t t0, int last_frame) {

@@ -50,10 +50,6 @@ struct LevelPlan {
 };
 LevelPlan plan_loaded_level(const std::string& solution);
 
-// Milliseconds of the virtual clock after `frames` paced frames of one screen (34, 34 and
-// 32 ms for the frames of each group of three, from the screen's start).
-uint32_t paced_ms(int frames);
-
 // Seconds the level clock loses from the first frame of play up to and including frame
 // `last_frame` (0 = the first) when play starts at clock time t0: the first frame takes one
 // second unless the clock is still in its first second, then every crossed second.

@@ -18,6 +18,7 @@
 #include "game/map_data.h"
 #include "platform/control.h"
 #include "platform/fpshelper.h"
+#include "platform/pacing.h"
 #include "platform/script.h"
 #include "resources/init.h"
 #include "resources/winzda.h"
@@ -190,7 +191,7 @@ TEST_P(LevelProof, RecordedSolutionWinsThroughTheEngine) {
     quit_vorn = 0;
 
     // The clock as the rules run it: play starts after the start screen's frames.
-    const uint32_t t0 = vorngames::paced_ms(kStartWait + 1);
+    const uint32_t t0 = paced_ms(kStartWait + 1);
     const int expected_left = plan.limit - vorngames::seconds_lost(t0, plan.play_frames - 1);
     const int next = e.number == maxmap ? 1 : e.number + 1;
     const bool won =

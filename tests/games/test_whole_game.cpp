@@ -14,6 +14,7 @@
 #include "frontend/password.h"
 #include "game/main.h"
 #include "game/map_data.h"
+#include "platform/pacing.h"
 #include "resources/winzda.h"
 #include "test_support.h"
 
@@ -96,12 +97,12 @@ std::vector<GameLevel> game_levels(bool classic, std::string& why_not, std::stri
 int game_score(const std::vector<GameLevel>& levels, uint32_t t) {
     int score = 0;
     for (const GameLevel& g : levels) {
-        const uint32_t t0 = t + vorngames::paced_ms(kStartWait + 1);
+        const uint32_t t0 = t + paced_ms(kStartWait + 1);
         const int last = g.plan.play_frames - 1;
         const int left = g.plan.limit - vorngames::seconds_lost(t0, last);
         score += g.plan.tile_points() + 100 + left;
         // The level-won screen opens in the last frame of play, before that frame is paced.
-        t = t0 + vorngames::paced_ms(last) + vorngames::paced_ms(kWonWait + 1);
+        t = t0 + paced_ms(last) + paced_ms(kWonWait + 1);
     }
     return score;
 }
@@ -157,8 +158,7 @@ std::string game_script(const std::vector<GameLevel>& levels, bool classic, Capt
     } else {
         s << menu + 3 << " press return\n";
         // Splash frames 0-100, credits 101-106, title menu 107-110.
-        shots.first_start_ms =
-            vorngames::paced_ms(101) + vorngames::paced_ms(6) + vorngames::paced_ms(4);
+        shots.first_start_ms = paced_ms(101) + paced_ms(6) + paced_ms(4);
         menu += 3;
     }
     int frame = menu + 1; // level 1's start screen

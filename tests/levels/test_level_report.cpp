@@ -79,11 +79,11 @@ TEST(StepModel, PlaysLikeTheStepReplayAndKnowsWinnableStates) {
     Level lv = board({"S|o#", "oo.."});
     StepModel m(lv);
     StepState s = m.start(), out;
-    EXPECT_EQ(m.play(s, RIGHT, out), STEP_REFUSED); // onto a vertical-only tile from the side
-    EXPECT_EQ(m.play(s, UP, out), STEP_FELL);
-    ASSERT_EQ(m.play(s, DOWN, out), STEP_MOVED);
-    EXPECT_EQ(m.play(out, UP, out), STEP_MOVED);  // back onto the floor
-    EXPECT_EQ(m.play(out, DOWN, out), STEP_FELL); // the tile below is gone
+    EXPECT_EQ(m.play(s, MOVE_RIGHT, out), STEP_REFUSED); // onto a vertical-only tile from the side
+    EXPECT_EQ(m.play(s, MOVE_UP, out), STEP_FELL);
+    ASSERT_EQ(m.play(s, MOVE_DOWN, out), STEP_MOVED);
+    EXPECT_EQ(m.play(out, MOVE_UP, out), STEP_MOVED);  // back onto the floor
+    EXPECT_EQ(m.play(out, MOVE_DOWN, out), STEP_FELL); // the tile below is gone
 }
 
 TEST(StepModel, WinnableGivesUpAtTheStateLimit) {
@@ -126,7 +126,7 @@ TEST(Report, Routes) {
 uint64_t routes_by_hand(const StepModel& m, const StepState& s, std::vector<StepState>& path) {
     uint64_t n = 0;
     path.push_back(s);
-    for (int d = UP; d <= RIGHT; d++) {
+    for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
         StepState c;
         if (m.play(s, d, c) != STEP_MOVED) continue;
         if (m.won(c))
@@ -145,7 +145,7 @@ int longest_by_hand(const StepModel& m, const StepState& s, std::vector<StepStat
     if (until_hopeless && m.hopeless(s)) return 0;
     int best = 0;
     path.push_back(s);
-    for (int d = UP; d <= RIGHT; d++) {
+    for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
         StepState c;
         if (m.play(s, d, c) != STEP_MOVED || m.won(c)) continue;
         if (std::find(path.begin(), path.end(), c) == path.end())
@@ -195,7 +195,7 @@ TEST(Report, FiguresAgreeWithPlainSearchOnRandomBoards) {
         StepState s = m.start();
         for (char ch : lv.solution) {
             int good = 0, here = -1;
-            for (int d = UP; d <= RIGHT; d++) {
+            for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
                 StepState c;
                 if (m.play(s, d, c) != STEP_MOVED) continue;
                 if (m.won(c) || routes_by_hand(m, c, path) > 0) {

@@ -23,7 +23,7 @@ int at(int row, int col) {
 void step(Play& p, int dir) {
     p.frame(dir);
     while (p.outcome == RUNNING && !p.standing())
-        p.frame(NONE);
+        p.frame(MOVE_NONE);
 }
 
 // ---- move acceptance -------------------------------------------------------------------
@@ -34,22 +34,38 @@ TEST(MoveRules, AcceptanceTable) {
         bool ok;
     };
     const Case cases[] = {
-        {FLOOR, FLOOR, UP, true},         {FLOOR, HORIZONTAL, UP, false},
-        {FLOOR, HORIZONTAL, DOWN, false}, {FLOOR, HORIZONTAL, LEFT, true},
-        {FLOOR, VERTICAL, LEFT, false},   {FLOOR, VERTICAL, RIGHT, false},
-        {FLOOR, VERTICAL, UP, true},      {FLOOR, HOLE, RIGHT, true},
-        {VERTICAL, FLOOR, UP, true},      {VERTICAL, FLOOR, DOWN, true},
-        {VERTICAL, FLOOR, LEFT, false},   {VERTICAL, FLOOR, RIGHT, false},
-        {HORIZONTAL, FLOOR, UP, false},   {HORIZONTAL, FLOOR, DOWN, false},
-        {HORIZONTAL, FLOOR, LEFT, true},  {HORIZONTAL, FLOOR, RIGHT, true},
-        {PUSH_UP, FLOOR, UP, true},       {PUSH_UP, FLOOR, DOWN, false},
-        {PUSH_UP, FLOOR, LEFT, false},    {PUSH_DOWN, FLOOR, DOWN, true},
-        {PUSH_DOWN, FLOOR, UP, false},    {PUSH_LEFT, FLOOR, LEFT, true},
-        {PUSH_LEFT, FLOOR, RIGHT, false}, {PUSH_LEFT, FLOOR, UP, false},
-        {PUSH_RIGHT, FLOOR, RIGHT, true}, {PUSH_RIGHT, FLOOR, LEFT, false},
-        {PUSH_RIGHT, FLOOR, DOWN, false}, {TELEPORT, FLOOR, UP, true},
-        {TELEPORT, FLOOR, LEFT, true},    {CRUMBLE, DOUBLE, DOWN, true},
-        {DOUBLE, CRUMBLE, RIGHT, true},   {CRUMBLE, PUSH_LEFT, RIGHT, true},
+        {TILE_FLOOR, TILE_FLOOR, MOVE_UP, true},
+        {TILE_FLOOR, TILE_HORIZONTAL, MOVE_UP, false},
+        {TILE_FLOOR, TILE_HORIZONTAL, MOVE_DOWN, false},
+        {TILE_FLOOR, TILE_HORIZONTAL, MOVE_LEFT, true},
+        {TILE_FLOOR, TILE_VERTICAL, MOVE_LEFT, false},
+        {TILE_FLOOR, TILE_VERTICAL, MOVE_RIGHT, false},
+        {TILE_FLOOR, TILE_VERTICAL, MOVE_UP, true},
+        {TILE_FLOOR, TILE_HOLE, MOVE_RIGHT, true},
+        {TILE_VERTICAL, TILE_FLOOR, MOVE_UP, true},
+        {TILE_VERTICAL, TILE_FLOOR, MOVE_DOWN, true},
+        {TILE_VERTICAL, TILE_FLOOR, MOVE_LEFT, false},
+        {TILE_VERTICAL, TILE_FLOOR, MOVE_RIGHT, false},
+        {TILE_HORIZONTAL, TILE_FLOOR, MOVE_UP, false},
+        {TILE_HORIZONTAL, TILE_FLOOR, MOVE_DOWN, false},
+        {TILE_HORIZONTAL, TILE_FLOOR, MOVE_LEFT, true},
+        {TILE_HORIZONTAL, TILE_FLOOR, MOVE_RIGHT, true},
+        {TILE_PUSH_UP, TILE_FLOOR, MOVE_UP, true},
+        {TILE_PUSH_UP, TILE_FLOOR, MOVE_DOWN, false},
+        {TILE_PUSH_UP, TILE_FLOOR, MOVE_LEFT, false},
+        {TILE_PUSH_DOWN, TILE_FLOOR, MOVE_DOWN, true},
+        {TILE_PUSH_DOWN, TILE_FLOOR, MOVE_UP, false},
+        {TILE_PUSH_LEFT, TILE_FLOOR, MOVE_LEFT, true},
+        {TILE_PUSH_LEFT, TILE_FLOOR, MOVE_RIGHT, false},
+        {TILE_PUSH_LEFT, TILE_FLOOR, MOVE_UP, false},
+        {TILE_PUSH_RIGHT, TILE_FLOOR, MOVE_RIGHT, true},
+        {TILE_PUSH_RIGHT, TILE_FLOOR, MOVE_LEFT, false},
+        {TILE_PUSH_RIGHT, TILE_FLOOR, MOVE_DOWN, false},
+        {TILE_TELEPORT, TILE_FLOOR, MOVE_UP, true},
+        {TILE_TELEPORT, TILE_FLOOR, MOVE_LEFT, true},
+        {TILE_CRUMBLE, TILE_DOUBLE, MOVE_DOWN, true},
+        {TILE_DOUBLE, TILE_CRUMBLE, MOVE_RIGHT, true},
+        {TILE_CRUMBLE, TILE_PUSH_LEFT, MOVE_RIGHT, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(move_accepted(c.from, c.to, c.dir), c.ok)
@@ -61,17 +77,17 @@ TEST(MoveRules, AcceptanceTable) {
 TEST(FrameRules, CrumblingTileVanishesInTheFrameTheNextMoveIsAccepted) {
     Level lv = board({"Soo#"});
     Play p(lv);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.frames, 6);
     EXPECT_EQ(p.cell[at(1, 2)].steps, 1);
     EXPECT_EQ(p.tiles_left, 2);
-    p.frame(RIGHT); // accepted: the tile left behind goes in this very frame
-    EXPECT_EQ(p.cell[at(1, 2)].tile, HOLE);
+    p.frame(MOVE_RIGHT); // accepted: the tile left behind goes in this very frame
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_HOLE);
     EXPECT_EQ(p.tiles_left, 1);
     EXPECT_EQ(p.score, 1);
     while (!p.standing())
-        p.frame(NONE);
-    step(p, RIGHT);
+        p.frame(MOVE_NONE);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.outcome, WON);
     EXPECT_EQ(p.score, 2 + 100 + p.time_left);
 }
@@ -79,16 +95,16 @@ TEST(FrameRules, CrumblingTileVanishesInTheFrameTheNextMoveIsAccepted) {
 TEST(FrameRules, DoubleTileTurnsSingleThenVanishes) {
     Level lv = board({"SO#"});
     Play p(lv);
-    step(p, RIGHT);
-    step(p, RIGHT);
-    EXPECT_EQ(p.cell[at(1, 2)].tile, CRUMBLE);
+    step(p, MOVE_RIGHT);
+    step(p, MOVE_RIGHT);
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_CRUMBLE);
     EXPECT_EQ(p.cell[at(1, 2)].steps, 0);
     EXPECT_EQ(p.tiles_left, 1); // turning single does not count
     EXPECT_EQ(p.score, 2);
-    step(p, LEFT);
+    step(p, MOVE_LEFT);
     EXPECT_EQ(p.outcome, RUNNING);
-    step(p, LEFT);
-    EXPECT_EQ(p.cell[at(1, 2)].tile, HOLE);
+    step(p, MOVE_LEFT);
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_HOLE);
     EXPECT_EQ(p.outcome, WON);
 }
 
@@ -104,14 +120,14 @@ TEST(FrameRules, StandingOnACrumblingTile) {
     for (const Case& c : cases) {
         Level lv = board({c.row});
         Play p(lv);
-        step(p, RIGHT);
-        ASSERT_EQ(p.cell[p.pos].tile, CRUMBLE) << c.row;
+        step(p, MOVE_RIGHT);
+        ASSERT_EQ(p.cell[p.pos].tile, TILE_CRUMBLE) << c.row;
         int n = 0;
         while (p.alarms == 0)
-            p.frame(NONE), n++;
+            p.frame(MOVE_NONE), n++;
         EXPECT_EQ(n, c.alarm_frame) << c.row;
         while (p.outcome == RUNNING)
-            p.frame(NONE), n++;
+            p.frame(MOVE_NONE), n++;
         EXPECT_EQ(n, c.give_frame) << c.row;
         EXPECT_EQ(p.outcome, FELL) << c.row;
         EXPECT_EQ(p.score, 0) << c.row; // giving way earns nothing
@@ -121,25 +137,25 @@ TEST(FrameRules, StandingOnACrumblingTile) {
 TEST(FrameRules, DoubleTileGivesWayTwice) {
     Level lv = board({"SO#"});
     Play p(lv);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     for (int i = 0; i < 50; i++)
-        p.frame(NONE);
-    EXPECT_EQ(p.cell[at(1, 2)].tile, CRUMBLE);
+        p.frame(MOVE_NONE);
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_CRUMBLE);
     EXPECT_EQ(p.outcome, RUNNING);
     for (int i = 0; i < 51; i++)
-        p.frame(NONE);
+        p.frame(MOVE_NONE);
     EXPECT_EQ(p.outcome, FELL);
 }
 
 TEST(FrameRules, FallingHappensWhenTheStepIsComplete) {
     Level lv = board({"S.o"});
     Play p(lv);
-    p.frame(RIGHT);
+    p.frame(MOVE_RIGHT);
     for (int i = 0; i < 4; i++) {
-        p.frame(NONE);
+        p.frame(MOVE_NONE);
         EXPECT_EQ(p.outcome, RUNNING);
     }
-    p.frame(NONE);
+    p.frame(MOVE_NONE);
     EXPECT_EQ(p.outcome, FELL);
     EXPECT_EQ(p.frames, 6);
 }
@@ -155,20 +171,20 @@ TEST(FrameRules, PushesIgnoreAcceptanceAndChain) {
     };
     const Case cases[] = {
         // A move up onto a horizontal-only tile is refused ...
-        {{"-o", "S#"}, UP, false, 2, 1, 0, RUNNING},
+        {{"-o", "S#"}, MOVE_UP, false, 2, 1, 0, RUNNING},
         // ... a push up onto it is not.
-        {{"-o", "^#", "S#"}, UP, true, 1, 1, 1, RUNNING},
+        {{"-o", "^#", "S#"}, MOVE_UP, true, 1, 1, 1, RUNNING},
         // A move sideways onto a vertical-only tile is refused, a push is not.
-        {{"S|o", "##."}, RIGHT, false, 1, 1, 0, RUNNING},
-        {{"S>|o"}, RIGHT, true, 1, 3, 1, RUNNING},
+        {{"S|o", "##."}, MOVE_RIGHT, false, 1, 1, 0, RUNNING},
+        {{"S>|o"}, MOVE_RIGHT, true, 1, 3, 1, RUNNING},
         // Chains: right, right, down, then rest on floor.
-        {{"S>>v.", "...#o"}, RIGHT, true, 2, 4, 3, RUNNING},
+        {{"S>>v.", "...#o"}, MOVE_RIGHT, true, 2, 4, 3, RUNNING},
         // A chain that runs into a hole drops the player.
-        {{"S>>.", "o"}, RIGHT, true, 1, 4, 2, FELL},
+        {{"S>>.", "o"}, MOVE_RIGHT, true, 1, 4, 2, FELL},
         // A push that ends on a pad teleports; the far pad has no push under it.
-        {{"S>T...T#o"}, RIGHT, true, 1, 7, 1, RUNNING},
+        {{"S>T...T#o"}, MOVE_RIGHT, true, 1, 7, 1, RUNNING},
         // A push off the board.
-        {{"S#o", "v", "v"}, DOWN, true, 4, 1, 2, FELL},
+        {{"S#o", "v", "v"}, MOVE_DOWN, true, 4, 1, 2, FELL},
     };
     for (const Case& c : cases) {
         Level lv = board(c.rows);
@@ -176,7 +192,7 @@ TEST(FrameRules, PushesIgnoreAcceptanceAndChain) {
         p.frame(c.dir);
         EXPECT_EQ(p.moves, c.accepted ? 1 : 0) << *c.rows.begin();
         while (p.outcome == RUNNING && !p.standing())
-            p.frame(NONE);
+            p.frame(MOVE_NONE);
         EXPECT_EQ(p.pos, at(c.row, c.col)) << *c.rows.begin();
         EXPECT_EQ(p.pushes, c.pushes) << *c.rows.begin();
         EXPECT_EQ(p.outcome, c.outcome) << *c.rows.begin();
@@ -186,7 +202,7 @@ TEST(FrameRules, PushesIgnoreAcceptanceAndChain) {
 TEST(FrameRules, PushStepsTakeFiveFramesAfterTheArrival) {
     Level lv = board({"S>>#o"});
     Play p(lv);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.frames, 6 + 5 + 5);
     EXPECT_EQ(p.pos, at(1, 4));
 }
@@ -196,15 +212,15 @@ TEST(FrameRules, TeleportOncePerArrivalThenPush) {
     // second pad is not under the player, so nothing else happens.
     Level lv = board({"ST.#T>#", "o"});
     Play p(lv);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.pos, at(1, 5));
     EXPECT_EQ(p.teleports, 1);
     EXPECT_EQ(p.pushes, 0);
     // Leaving a pad never teleports; walking back onto it does.
-    step(p, LEFT);
+    step(p, MOVE_LEFT);
     EXPECT_EQ(p.pos, at(1, 4));
     EXPECT_EQ(p.teleports, 1);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.pos, at(1, 2));
     EXPECT_EQ(p.teleports, 2);
 }
@@ -218,18 +234,18 @@ TEST(FrameRules, OnlyPlayerMovesMarkATileLeft) {
     lv.warp[at(1, 6)] = 1;
     lv.derive();
     Play p(lv);
-    step(p, RIGHT);
+    step(p, MOVE_RIGHT);
     EXPECT_EQ(p.pos, at(1, 6));
-    EXPECT_EQ(p.cell[at(1, 2)].tile, CRUMBLE);
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_CRUMBLE);
     EXPECT_EQ(p.cell[at(1, 2)].steps, 1);
     EXPECT_EQ(p.cell[at(1, 6)].steps, 0); // teleported onto: not a visit
     EXPECT_EQ(p.tiles_left, 2);
     // Walking off the far pad (never entered by a move) leaves it standing.
-    step(p, RIGHT);
-    EXPECT_EQ(p.cell[at(1, 6)].tile, CRUMBLE);
-    step(p, LEFT); // onto the pad: a visit, and teleported back onto the first pad
+    step(p, MOVE_RIGHT);
+    EXPECT_EQ(p.cell[at(1, 6)].tile, TILE_CRUMBLE);
+    step(p, MOVE_LEFT); // onto the pad: a visit, and teleported back onto the first pad
     EXPECT_EQ(p.pos, at(1, 2));
-    EXPECT_EQ(p.cell[at(1, 2)].tile, CRUMBLE); // not entered by a move: still one visit
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_CRUMBLE); // not entered by a move: still one visit
 }
 
 TEST(FrameRules, WalkingBackOntoAVisitedTileDropsThePlayer) {
@@ -242,51 +258,51 @@ TEST(FrameRules, WalkingBackOntoAVisitedTileDropsThePlayer) {
     lv.warp[at(1, 7)] = 1;
     lv.derive();
     Play p(lv);
-    step(p, RIGHT); // onto (1,2), teleported to (1,7): no visit there
+    step(p, MOVE_RIGHT); // onto (1,2), teleported to (1,7): no visit there
     EXPECT_EQ(p.pos, at(1, 7));
     EXPECT_EQ(p.cell[at(1, 7)].steps, 0);
-    step(p, RIGHT);
-    step(p, LEFT); // onto (1,7): one visit; teleported back onto (1,2)
+    step(p, MOVE_RIGHT);
+    step(p, MOVE_LEFT); // onto (1,7): one visit; teleported back onto (1,2)
     EXPECT_EQ(p.pos, at(1, 2));
     EXPECT_EQ(p.cell[at(1, 7)].steps, 1);
     EXPECT_EQ(p.tiles_left, 2);
-    step(p, RIGHT); // leaving (1,2) by a move: it vanishes
-    EXPECT_EQ(p.cell[at(1, 2)].tile, HOLE);
+    step(p, MOVE_RIGHT); // leaving (1,2) by a move: it vanishes
+    EXPECT_EQ(p.cell[at(1, 2)].tile, TILE_HOLE);
     EXPECT_EQ(p.tiles_left, 1);
     for (int i = 0; i < 3; i++)
-        step(p, RIGHT);
+        step(p, MOVE_RIGHT);
     EXPECT_EQ(p.pos, at(1, 6));
-    p.frame(RIGHT); // the second visit: (1,7) vanishes at once
-    EXPECT_EQ(p.cell[at(1, 7)].tile, HOLE);
+    p.frame(MOVE_RIGHT); // the second visit: (1,7) vanishes at once
+    EXPECT_EQ(p.cell[at(1, 7)].tile, TILE_HOLE);
     EXPECT_EQ(p.tiles_left, 0);
     EXPECT_EQ(p.outcome, RUNNING); // still moving
     while (p.outcome == RUNNING)
-        p.frame(NONE);
+        p.frame(MOVE_NONE);
     EXPECT_EQ(p.pos, at(1, 2));
     EXPECT_EQ(p.outcome, FELL); // the fall check comes before the win check
 
     // And plainly: a tile that has vanished is a hole to walk back into.
     Level plain = board({"S#", ".o", ".#o"});
     Play q(plain);
-    step(q, RIGHT);
-    step(q, DOWN);
-    step(q, DOWN);
-    EXPECT_EQ(q.cell[at(2, 2)].tile, HOLE);
-    step(q, UP);
+    step(q, MOVE_RIGHT);
+    step(q, MOVE_DOWN);
+    step(q, MOVE_DOWN);
+    EXPECT_EQ(q.cell[at(2, 2)].tile, TILE_HOLE);
+    step(q, MOVE_UP);
     EXPECT_EQ(q.outcome, FELL);
 }
 
 TEST(FrameRules, ClockAndEmptyLevels) {
     Level empty = board({"S#"});
     Play e(empty);
-    e.frame(NONE);
+    e.frame(MOVE_NONE);
     EXPECT_EQ(e.outcome, WON);  // nothing to clear: won in the first frame
     EXPECT_EQ(e.time_left, 19); // the first frame takes a second
 
     Level lv = board({"So#"});
     Play p(lv, 1000);
     while (p.outcome == RUNNING)
-        p.frame(NONE);
+        p.frame(MOVE_NONE);
     // The player stands on the start floor forever: the clock runs out after 20 seconds.
     EXPECT_EQ(p.outcome, TIME_UP);
     EXPECT_EQ(p.time_left, 0);
@@ -367,7 +383,7 @@ TEST(Solver, StepModelAgreesWithTheFrameModel) {
                     p.frame(char_dir(moves[done]));
                     if (p.moves == before) break;
                     while (p.outcome == RUNNING && !p.standing())
-                        p.frame(NONE);
+                        p.frame(MOVE_NONE);
                 }
                 std::string played = moves.substr(0, std::min(done + 1, moves.size()));
                 StepResult st = step_play(lv, played);

@@ -278,7 +278,22 @@ async function openGame(browser, url) {
   return page;
 }
 
+// The Debian source packages the build used (web.sh takes the versions the archive serves):
+// printed, named on the licences page, and libmikmod's files offered beside the page.
+function checkSourcePackages() {
+  const versions = fs.readFileSync(path.join(site, '..', 'deps', 'versions'), 'utf8')
+    .trim().split('\n').map(line => line.split(' '));
+  console.log(`built with the Debian source packages ${versions.map(v => v.join(' ')).join(', ')}`);
+  const page = fs.readFileSync(path.join(site, 'licences.html'), 'utf8');
+  for (const [name, version] of versions)
+    check(page.includes(`source package ${name} ${version}`), `the licences page names ${name} ${version}`);
+  const links = [...page.matchAll(/href="(source\/[^"]+)"/g)].map(m => m[1]);
+  check(links.some(l => l.endsWith('.dsc')) && links.every(l => fs.existsSync(path.join(site, l))),
+        `libmikmod's source is offered: ${links.join(', ')}`);
+}
+
 async function main() {
+  checkSourcePackages();
   const frames = desktopFrames();
   const server = await serve(path.resolve(site));
   // ?record: the game's random numbers as in the desktop's scripted run (see index.html).

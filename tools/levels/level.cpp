@@ -43,21 +43,12 @@ int Level::time_limit() const {
 }
 
 void Level::derive() {
-    start_cell = warp1 = warp2 = 0;
-    int warps = 0;
-    for (int r = 1; r <= BOARD_ROWS; r++) {
-        for (int c = 1; c <= BOARD_COLS; c++) {
-            int i = cell_index(r, c);
-            if (warp[i]) {
-                if (warps == 0)
-                    warp1 = i;
-                else if (warps == 1)
-                    warp2 = i;
-                warps++;
-            }
-            if (start[i]) start_cell = i;
-        }
-    }
+    const rules::LevelMarks m =
+        rules::level_marks([this](int c, int r) { return start[cell_index(r, c)] != 0; },
+                           [this](int c, int r) { return warp[cell_index(r, c)] != 0; });
+    start_cell = cell_index(m.start.row, m.start.column);
+    warp1 = cell_index(m.pad1.row, m.pad1.column);
+    warp2 = cell_index(m.pad2.row, m.pad2.column);
 }
 
 char tile_char(int code) {
@@ -65,7 +56,7 @@ char tile_char(int code) {
 }
 
 int char_tile(char ch) {
-    if (ch == 'S') return FLOOR;
+    if (ch == 'S') return TILE_FLOOR;
     for (int i = 0; i <= 10; i++)
         if (kChars[i] == ch) return i;
     return -1;
@@ -172,9 +163,9 @@ std::string grid_text(const Level& lv) {
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++) {
             int i = cell_index(r, c);
-            s += lv.start[i]                            ? 'S'
-                 : lv.warp[i] && lv.tile[i] == TELEPORT ? 'T'
-                                                        : tile_char(lv.tile[i]);
+            s += lv.start[i]                                 ? 'S'
+                 : lv.warp[i] && lv.tile[i] == TILE_TELEPORT ? 'T'
+                                                             : tile_char(lv.tile[i]);
         }
         s += '\n';
     }
@@ -188,11 +179,11 @@ bool check_level(const Level& lv, std::string& err) {
             int i = cell_index(r, c);
             starts += lv.start[i];
             warps += lv.warp[i];
-            if (lv.warp[i] && lv.tile[i] != TELEPORT) {
+            if (lv.warp[i] && lv.tile[i] != TILE_TELEPORT) {
                 err = "a teleporter cell that is not a teleporter pad";
                 return false;
             }
-            if (lv.tile[i] == TELEPORT && !lv.warp[i]) {
+            if (lv.tile[i] == TILE_TELEPORT && !lv.warp[i]) {
                 err = "a teleporter pad without the teleporter flag";
                 return false;
             }
@@ -206,7 +197,7 @@ bool check_level(const Level& lv, std::string& err) {
         err = "a level has no teleporters or one pair, found " + std::to_string(warps);
         return false;
     }
-    if (lv.tile[lv.start_cell] != FLOOR) {
+    if (lv.tile[lv.start_cell] != TILE_FLOOR) {
         err = "the start cell must be floor";
         return false;
     }
@@ -227,7 +218,7 @@ std::vector<uint8_t> encode_vlf(const Level& lv) {
         for (int c = 1; c <= BOARD_COLS; c++) {
             int i = cell_index(r, c);
             const rules::KindVariant kv =
-                rules::kind_variant(lv.start[i] ? (int)FLOOR : (int)lv.tile[i]);
+                rules::kind_variant(lv.start[i] ? (int)TILE_FLOOR : (int)lv.tile[i]);
             put_le32(out, lv.start[i] ? 1 : 0);
             put_le32(out, (uint32_t)kv.kind);
             put_le32(out, (uint32_t)kv.variant);

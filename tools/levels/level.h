@@ -18,6 +18,8 @@
 // A level has exactly one S and either no T or exactly two (the pair of teleporters).
 #pragma once
 
+#include "game/play_rules.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -26,26 +28,14 @@
 
 namespace vornlv {
 
-constexpr int ROWS = 14; // board rows 1..12 plus a border row above and below
-constexpr int COLS = 22; // board columns 1..20 plus a border column left and right
-constexpr int BOARD_ROWS = 12;
-constexpr int BOARD_COLS = 20;
+constexpr int ROWS = rules::GRID_ROWS; // board rows 1..12 plus a border row above and below
+constexpr int COLS = rules::GRID_COLS; // board columns 1..20 plus a border column each side
+constexpr int BOARD_ROWS = rules::BOARD_ROWS;
+constexpr int BOARD_COLS = rules::BOARD_COLS;
 constexpr int CELLS = ROWS * COLS;
 constexpr int FILE_SIZE = BOARD_ROWS * BOARD_COLS * 16; // 3840 bytes
 
-enum Tile {
-    HOLE = 0,
-    CRUMBLE = 1,
-    DOUBLE = 2,
-    FLOOR = 3,
-    VERTICAL = 4,
-    HORIZONTAL = 5,
-    PUSH_UP = 6,
-    PUSH_DOWN = 7,
-    PUSH_LEFT = 8,
-    PUSH_RIGHT = 9,
-    TELEPORT = 10,
-};
+// Tile codes are the game's TileCode (game/play_rules.h), moves its Move.
 
 inline int cell_index(int row, int col) {
     return row * COLS + col;
@@ -71,7 +61,7 @@ struct Level {
     int warp2 = 0;                      // second teleporter cell (0 = none)
 
     int count(int code) const;
-    int crumbling() const { return count(CRUMBLE) + count(DOUBLE); }
+    int crumbling() const { return count(TILE_CRUMBLE) + count(TILE_DOUBLE); }
     // clamp(crumbling tiles, 20, 99): the level clock in seconds
     int time_limit() const;
     // Recomputes start_cell, warp1 and warp2 from the flags.

@@ -109,7 +109,7 @@ std::vector<std::pair<int, char>> key_timeline(const Level& lv, const std::strin
         out.push_back({p.frames, m});
         p.frame(char_dir(m));
         while (p.outcome == RUNNING && !p.standing())
-            p.frame(NONE);
+            p.frame(MOVE_NONE);
     }
     return out;
 }
@@ -134,11 +134,12 @@ std::string level_table(const std::vector<TableRow>& rows) {
         std::snprintf(buf, sizeof buf,
                       "| %s | %s | %d | %d | %d | %d / %d | %d %d %d %d | %s | %d | %d | %d | %d s "
                       "(%d%%) | %s | %llu | %llu |",
-                      lv.name.c_str(), lv.title.c_str(), lv.count(CRUMBLE), lv.count(DOUBLE),
-                      lv.count(FLOOR) - 1, lv.count(VERTICAL), lv.count(HORIZONTAL),
-                      lv.count(PUSH_UP), lv.count(PUSH_DOWN), lv.count(PUSH_LEFT),
-                      lv.count(PUSH_RIGHT), lv.count(TELEPORT) ? "pair" : "-", lv.time_limit(),
-                      r.record.moves, r.record.pushes, r.record.clock.worst_left, pct,
+                      lv.name.c_str(), lv.title.c_str(), lv.count(TILE_CRUMBLE),
+                      lv.count(TILE_DOUBLE), lv.count(TILE_FLOOR) - 1, lv.count(TILE_VERTICAL),
+                      lv.count(TILE_HORIZONTAL), lv.count(TILE_PUSH_UP), lv.count(TILE_PUSH_DOWN),
+                      lv.count(TILE_PUSH_LEFT), lv.count(TILE_PUSH_RIGHT),
+                      lv.count(TILE_TELEPORT) ? "pair" : "-", lv.time_limit(), r.record.moves,
+                      r.record.pushes, r.record.clock.worst_left, pct,
                       r.solve.solved ? std::to_string(r.solve.solution.size()).c_str()
                                      : (r.solve.gave_up ? "gave up" : "none"),
                       (unsigned long long)r.solve.states, (unsigned long long)r.solve.dead_ends);
@@ -167,7 +168,7 @@ PressPlan plan_presses(const Level& lv, const std::string& route, bool human, bo
     auto wait_until = [&](int frame) {
         for (int n = 0; play.outcome == RUNNING && n < longest_wait; ++n) {
             if (play.standing() && play.frames >= frame) return;
-            play.frame(NONE);
+            play.frame(MOVE_NONE);
         }
     };
     for (size_t i = 0; i < route.size() && play.outcome == RUNNING; ++i) {
@@ -190,9 +191,7 @@ HumanClock human_clock(const Level& lv, const std::string& route) {
     const PressPlan plan = plan_presses(lv, route, true, false);
     h.won = plan.model_outcome == WON;
     h.frames = plan.end_frame;
-    const int last = h.frames > 0 ? h.frames - 1 : 0;
-    const int elapsed_ms = (last / 3) * 100 + 68;
-    h.left = h.limit - 1 - (elapsed_ms / 1000 + 1);
+    h.left = worst_seconds_left(h.limit, h.frames);
     return h;
 }
 

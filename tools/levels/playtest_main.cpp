@@ -166,7 +166,7 @@ int cmd_run(int argc, char** argv) {
     std::string route = args.size() == 2 ? args[1] : "";
     for (char& ch : route) {
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (char_dir(ch) == NONE) {
+        if (char_dir(ch) == MOVE_NONE) {
             std::fprintf(stderr, "playtest: a route is made of U, D, L and R only\n");
             return 2;
         }

@@ -112,7 +112,7 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
         int taken = char_dir(ch);
         int good = 0, deepest = -1;
         std::string deepest_turn;
-        for (int d = UP; d <= RIGHT; d++) {
+        for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
             StepState c;
             int pushes = 0;
             if (m.play(s, d, c, &pushes) != STEP_MOVED) continue;
@@ -153,7 +153,7 @@ RouteChoices route_choices(StepModel& m, const Level& lv, uint64_t max_states,
 
 Slab slab(const Level& lv) {
     Slab sl;
-    auto tile = [&](int r, int c) { return lv.tile[cell_index(r, c)] != HOLE; };
+    auto tile = [&](int r, int c) { return lv.tile[cell_index(r, c)] != TILE_HOLE; };
     for (int r = 1; r <= BOARD_ROWS; r++) {
         for (int c = 1; c <= BOARD_COLS; c++) {
             if (!tile(r, c)) continue;
@@ -173,7 +173,7 @@ Outline outline(const Level& lv) {
     Outline o;
     for (int r = 1; r <= BOARD_ROWS; r++)
         for (int c = 1; c <= BOARD_COLS; c++)
-            if (lv.tile[cell_index(r, c)] != HOLE) {
+            if (lv.tile[cell_index(r, c)] != TILE_HOLE) {
                 o.row[r - 1] |= 1u << (c - 1);
                 o.cells++;
             }
@@ -232,7 +232,7 @@ Walker random_walker(const Level& lv, int tries, uint32_t seed) {
         while (!won) {
             StepState next[4];
             int push[4], n = 0;
-            for (int d = UP; d <= RIGHT; d++)
+            for (int d = MOVE_UP; d <= MOVE_RIGHT; d++)
                 if (m.play(s, d, next[n], &push[n]) == STEP_MOVED) n++;
             if (n == 0) break;
             int k = (int)(rng() % (uint32_t)n);

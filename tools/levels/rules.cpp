@@ -2,18 +2,19 @@
 #include "rules.h"
 
 #include "game/play_rules.h"
+#include "platform/pacing.h"
 
 namespace vornlv {
 
 char dir_char(int dir) {
     switch (dir) {
-    case UP:
+    case MOVE_UP:
         return 'U';
-    case DOWN:
+    case MOVE_DOWN:
         return 'D';
-    case LEFT:
+    case MOVE_LEFT:
         return 'L';
-    case RIGHT:
+    case MOVE_RIGHT:
         return 'R';
     default:
         return '?';
@@ -23,15 +24,15 @@ char dir_char(int dir) {
 int char_dir(char ch) {
     switch (ch) {
     case 'U':
-        return UP;
+        return MOVE_UP;
     case 'D':
-        return DOWN;
+        return MOVE_DOWN;
     case 'L':
-        return LEFT;
+        return MOVE_LEFT;
     case 'R':
-        return RIGHT;
+        return MOVE_RIGHT;
     default:
-        return NONE;
+        return MOVE_NONE;
     }
 }
 
@@ -66,98 +67,51 @@ Play::Play(const Level& lv, int start) : level(lv), start_ms(start) {
     for (int i = 0; i < CELLS; i++)
         cell[i] = Cell{lv.tile[i], 0};
     pos = lv.start_cell;
+    marks_.start = {cell_col(lv.start_cell), cell_row(lv.start_cell)};
+    marks_.pad1 = {cell_col(lv.warp1), cell_row(lv.warp1)};
+    marks_.pad2 = {cell_col(lv.warp2), cell_row(lv.warp2)};
+    at = marks_.start;
     tiles_left = lv.crumbling();
     time_left = lv.time_limit();
 }
 
 int Play::ticks(int n) const {
-    static const int within[3] = {0, 34, 68};
-    return start_ms + (n / 3) * 100 + within[n % 3];
-}
-
-void Play::enter(int c) {
-    cell[c].steps = rules::steps_after_entering(cell[c].tile, cell[c].steps);
-}
-
-bool Play::change(int c, int how) {
-    if (how == rules::TILE_VANISHES) {
-        cell[c].tile = HOLE;
-        tiles_left--;
-    } else if (how == rules::TILE_TURNS_SINGLE) {
-        cell[c].tile = CRUMBLE;
-    } else {
-        return false;
-    }
-    cell[c].steps = 0;
-    return true;
-}
-
-void Play::arrive() {
-    // One arrival teleports at most once, then a push tile may shove the player on.
-    if (rules::teleport(pos, level.warp1, level.warp2)) teleports++;
-    const int pd = rules::push_move(cell[pos].tile);
-    if (pd != NONE) {
-        pos = neighbour(pos, pd);
-        pushes++;
-        enter(pos);
-        stand_time = 0;
-        moving = pd;
-        move_step = 0;
-    } else {
-        moving = 0;
-        move_step = 0;
-    }
+    return start_ms + static_cast<int>(paced_ms(n));
 }
 
 void Play::frame(int held) {
     if (outcome != RUNNING) return;
-    int second = ticks(frames) / 1000;
-    if (second != last_second) time_left--;
-
-    if (moving == 0) {
-        bool moved = false;
-        if (held != NONE) {
-            int nb = neighbour(pos, held);
-            if (move_accepted(cell[pos].tile, cell[nb].tile, held)) {
-                cell[pos].steps = rules::steps_after_leaving(cell[pos].steps);
-                pos = nb;
-                moving = held;
-                moves++;
-                enter(pos);
-                stand_time = rules::stand(cell[pos].tile, 0).stand_time;
-                moved = true;
-            }
-        }
-        if (!moved) {
-            const rules::Standing st = rules::stand(cell[pos].tile, stand_time);
-            stand_time = st.stand_time;
-            if (st.alarm) alarms++;
-            if (st.give_way && change(pos, rules::give_way(cell[pos].tile))) give_ways++;
-        }
-    } else {
-        move_step++;
-        if (move_step == rules::TRAVEL_FRAMES) arrive();
-    }
-
-    // Tile pass.
-    for (int r = 1; r <= BOARD_ROWS; r++) {
-        for (int c = 1; c <= BOARD_COLS; c++) {
-            const int i = cell_index(r, c);
-            const rules::TileChange ch = rules::tile_pass(cell[i].tile, cell[i].steps);
-            if (change(i, ch))
-                score += ch == rules::TILE_VANISHES ? rules::POINTS_VANISH : rules::POINTS_SINGLE;
+    rules::FrameInput in;
+    in.move = held;
+    in.second = static_cast<unsigned>(ticks(frames) / 1000);
+    const rules::FrameEvents events = rules::step(cell, *this, marks_, in);
+    for (const rules::Event& e : events) {
+        switch (e.kind) {
+        case rules::EVENT_WALK:
+            moves++;
+            break;
+        case rules::EVENT_PUSH:
+            pushes++;
+            break;
+        case rules::EVENT_TELEPORT:
+            teleports++;
+            break;
+        case rules::EVENT_ALARM:
+            alarms++;
+            break;
+        case rules::EVENT_GIVE_WAY:
+            give_ways++;
+            break;
+        case rules::EVENT_TILE_PASS:
+            score += rules::tile_pass_points(e.detail);
+            break;
+        default:
+            break;
         }
     }
-
-    if (moving == 0 && cell[pos].tile == HOLE) {
-        outcome = FELL;
-    } else if (moving == 0 && tiles_left == 0) {
-        outcome = WON;
-        score += rules::POINTS_WIN + time_left;
-    } else if (time_left <= 0) {
-        outcome = TIME_UP;
-    }
-    last_second = second;
+    outcome = events.outcome;
+    if (outcome == WON) score += rules::win_points(time_left);
+    pos = cell_index(at.row, at.column);
     frames++;
 }
 
@@ -175,7 +129,7 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
             break;
         }
         while (p.outcome == RUNNING && !p.standing())
-            p.frame(NONE);
+            p.frame(MOVE_NONE);
     }
     r.outcome = p.outcome;
     r.frames = p.frames;
@@ -195,15 +149,21 @@ Replay replay(const Level& lv, const std::string& moves, int start_ms) {
     return r;
 }
 
+int worst_seconds_left(int limit, int frames) {
+    // The first frame takes a second; the frames after it cross at most one second boundary
+    // more than their length in whole seconds, counted up to the last frame of the pacing
+    // group the last frame falls in.
+    const int last = frames > 0 ? frames - 1 : 0;
+    const int group_end = last / PACE_GROUP_FRAMES * PACE_GROUP_FRAMES + PACE_GROUP_FRAMES - 1;
+    const int elapsed_ms = static_cast<int>(paced_ms(group_end));
+    return limit - 1 - (elapsed_ms / 1000 + 1);
+}
+
 ClockCheck clock_check(const Level& lv, int moves, int pushes) {
     ClockCheck c;
     c.limit = lv.time_limit();
     c.budget_frames = 6 * (moves + pushes);
-    // The first frame takes a second; the frames after it cross at most one second boundary
-    // more than their length in whole seconds.
-    int last = c.budget_frames > 0 ? c.budget_frames - 1 : 0;
-    int elapsed_ms = (last / 3) * 100 + 68;
-    c.worst_left = c.limit - 1 - (elapsed_ms / 1000 + 1);
+    c.worst_left = worst_seconds_left(c.limit, c.budget_frames);
     c.fraction = c.limit > 0 ? (double)c.worst_left / c.limit : 0;
     return c;
 }

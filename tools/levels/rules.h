@@ -4,47 +4,47 @@
 
 #include "level.h"
 
+#include "game/play_rules.h"
+
 #include <string>
 
 namespace vornlv {
 
-// Directions, numbered like the engine's `moving` (0 = standing).
-enum Dir { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4 };
-
+// Moves are the game's Move (game/play_rules.h): MOVE_NONE (standing), MOVE_UP .. MOVE_RIGHT.
 char dir_char(int dir); // 'U', 'D', 'L', 'R' ('?' for anything else)
-int char_dir(char ch);  // UP..RIGHT, NONE for anything else
+int char_dir(char ch);  // MOVE_UP..MOVE_RIGHT, MOVE_NONE for anything else
 int neighbour(int cell, int dir);
-int push_dir(int tile); // direction a push tile shoves in, NONE for other tiles
+int push_dir(int tile); // direction a push tile shoves in, MOVE_NONE for other tiles
 // May a move chosen by the player leave a cell of code `from` towards a cell of code `to`?
 bool move_accepted(int from, int to, int dir);
 
-enum Outcome { RUNNING = 0, WON = 1, FELL = 2, TIME_UP = 3 };
+enum Outcome {
+    RUNNING = rules::ATTEMPT_RUNS,
+    WON = rules::ATTEMPT_WON,
+    FELL = rules::ATTEMPT_FELL,
+    TIME_UP = rules::ATTEMPT_TIME_UP,
+};
 const char* outcome_name(int outcome);
 
-// One attempt, frame by frame, in the order the engine runs a frame: clock, movement, tile
-// pass, end checks. The clock is a millisecond counter that advances 34, 34, 32 ms per group
-// of three frames, starting at start_ms in the first frame of play.
-struct Play {
+// One attempt, frame by frame, through the game's own frame step (rules::step): clock,
+// movement, tile pass, end checks. The clock is the game's paced clock (platform/pacing.h),
+// starting at start_ms in the first frame of play. The rules' state (the player's cell, the
+// move under way, the standing count, the level clock, the tiles left) is the base class's.
+struct Play : rules::Attempt {
     struct Cell {
         int tile;
         int steps;
     };
     explicit Play(const Level& lv, int start_ms = 1500);
 
-    // Plays one frame with `held` the direction held (NONE for no input).
+    // Plays one frame with `held` the direction held (MOVE_NONE for no input).
     void frame(int held);
-    bool standing() const { return moving == 0; }
+    bool standing() const { return moving == MOVE_NONE; }
     int ticks(int n) const;
 
     Level level;
     Cell cell[CELLS];
-    int pos;        // the player's cell
-    int moving = 0; // 0 standing, else the direction of travel
-    int move_step = 0;
-    int stand_time = 0;
-    int tiles_left = 0;
-    int time_left = 0;
-    int last_second = 0;
+    int pos; // the player's cell, as an index (`at` in the base class)
     int start_ms;
     int frames = 0; // frames played
     int score = 0;
@@ -53,10 +53,7 @@ struct Play {
     int moves = 0, pushes = 0, teleports = 0, alarms = 0, give_ways = 0;
 
   private:
-    void arrive();
-    void enter(int c);
-    // Applies a rules::TileChange to cell c; true when the tile changed.
-    bool change(int c, int how);
+    rules::LevelMarks marks_;
 };
 
 // Plays a move string through the frame model, each move chosen in the first frame the player
@@ -71,6 +68,10 @@ struct Replay {
     std::string message;
 };
 Replay replay(const Level& lv, const std::string& moves, int start_ms = 1500);
+
+// Seconds left on a level clock of `limit` seconds after `frames` frames of play, in the worst
+// phase of the game's clock.
+int worst_seconds_left(int limit, int frames);
 
 // Clock check of a recorded solution: the seconds the player still has at the end in the
 // worst clock phase, budgeting six frames for every step, pushes included.

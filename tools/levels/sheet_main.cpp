@@ -60,13 +60,13 @@ void draw_board(Img& dst, int ox, int oy, const Level& lv, const Pictures& p) {
             int i = cell_index(row, col);
             int x = ox + (col - 1) * CELL, y = oy + (row - 1) * CELL;
             int t = lv.tile[i];
-            if (t == HOLE) {
+            if (t == TILE_HOLE) {
                 dst.blit(p.back, pattern_column * CELL, 0, CELL, CELL, x, y, false);
                 continue;
             }
             int kind = t <= 5 ? t : t - 5, variant = t <= 5 ? 1 : 2; // codes 6-10: second row
             int sheet_x = (kind - 1) * CELL;
-            if (t == DOUBLE)
+            if (t == TILE_DOUBLE)
                 sheet_x = 80 + ((col + row - 2) % 4) * CELL;
             else if (lv.warp[i])
                 sheet_x = 80;

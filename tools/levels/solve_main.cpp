@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         }
         SolveResult r = solve(lv, opt);
         std::printf("%-9s %-24s tiles %3d (double %2d)  ", lv.name.c_str(), lv.title.c_str(),
-                    lv.crumbling(), lv.count(DOUBLE));
+                    lv.crumbling(), lv.count(TILE_DOUBLE));
         if (r.solved) {
             std::printf("solved: %3zu moves, %3d pushes, %9llu states, %8llu dead ends, %.2fs\n",
                         r.solution.size(), r.pushes, (unsigned long long)r.states,

@@ -71,7 +71,7 @@ struct Graph {
                 bit[i] = (int)counted.size();
                 counted.push_back(i);
             }
-            if (level.warp[i] && t != TELEPORT) {
+            if (level.warp[i] && t != TILE_TELEPORT) {
                 err = "a teleporter on a tile that is not a pad";
                 return false;
             }
@@ -81,8 +81,8 @@ struct Graph {
                 dest[c][d] = -1, pushes[c][d] = 0;
             int r = cell_row(c), col = cell_col(c);
             if (r < 1 || r > BOARD_ROWS || col < 1 || col > BOARD_COLS) continue;
-            if (level.tile[c] == HOLE) continue;
-            for (int d = UP; d <= RIGHT; d++) {
+            if (level.tile[c] == TILE_HOLE) continue;
+            for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
                 int nb = neighbour(c, d);
                 if (!move_accepted(level.tile[c], level.tile[nb], d)) continue;
                 int p = nb, n = 0;
@@ -90,7 +90,7 @@ struct Graph {
                 for (int guard = 0; guard < 4 * CELLS; guard++) {
                     rules::teleport(p, level.warp1, level.warp2);
                     int pd = push_dir(level.tile[p]);
-                    if (pd == NONE) {
+                    if (pd == MOVE_NONE) {
                         loop = false;
                         break;
                     }
@@ -107,7 +107,7 @@ struct Graph {
     }
 
     bool alive(const State& s, int cell) const {
-        if (lv->tile[cell] == HOLE) return false;
+        if (lv->tile[cell] == TILE_HOLE) return false;
         int b = bit[cell];
         return b < 0 || s.present.get(b);
     }
@@ -133,7 +133,7 @@ struct Graph {
 
     int exits(const State& s, int cell) const {
         int n = 0;
-        for (int d = UP; d <= RIGHT; d++) {
+        for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
             int to = dest[cell][d];
             if (to >= 0 && to != cell && alive(s, to)) n++;
         }
@@ -150,7 +150,7 @@ struct Graph {
         while (!stack.empty()) {
             int c = stack.back();
             stack.pop_back();
-            for (int d = UP; d <= RIGHT; d++) {
+            for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
                 int to = dest[c][d];
                 if (to < 0 || seen[to] || !alive(s, to)) continue;
                 seen[to] = 1;
@@ -163,7 +163,7 @@ struct Graph {
             int c = counted[k];
             if (!seen[c]) return true;
             int only_exit = -1, n_exits = 0;
-            for (int d = UP; d <= RIGHT; d++) {
+            for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
                 int to = dest[c][d];
                 if (to < 0 || to == c || !alive(s, to)) continue;
                 if (bit[to] < 0) can_finish = true;
@@ -224,7 +224,7 @@ template <class Policy> void order_moves(const Graph& g, Policy& p, const State&
     node.n = 0;
     node.next = 0;
     int key[4] = {};
-    for (int d = UP; d <= RIGHT; d++) {
+    for (int d = MOVE_UP; d <= MOVE_RIGHT; d++) {
         State c;
         int pushes = 0;
         if (!g.step(s, d, c, &pushes)) continue;
@@ -351,7 +351,7 @@ SolveResult solve(const Level& lv, const SolveOptions& opt) {
     root.pos = lv.start_cell;
     for (size_t k = 0; k < g->counted.size(); k++) {
         root.present.set((int)k);
-        if (lv.tile[g->counted[k]] == DOUBLE) root.dbl.set((int)k);
+        if (lv.tile[g->counted[k]] == TILE_DOUBLE) root.dbl.set((int)k);
     }
     if (root.present.none()) {
         res.solved = true; // nothing to clear: won on the first frame
@@ -385,11 +385,11 @@ StepResult step_play(const Level& lv, const std::string& moves) {
     s.pos = lv.start_cell;
     for (size_t k = 0; k < g->counted.size(); k++) {
         s.present.set((int)k);
-        if (lv.tile[g->counted[k]] == DOUBLE) s.dbl.set((int)k);
+        if (lv.tile[g->counted[k]] == TILE_DOUBLE) s.dbl.set((int)k);
     }
     for (size_t i = 0; i < moves.size(); i++) {
         int d = char_dir(moves[i]);
-        if (d == NONE || g->dest[s.pos][d] < 0) {
+        if (d == MOVE_NONE || g->dest[s.pos][d] < 0) {
             r.illegal_at = (int)i;
             return r;
         }
@@ -509,13 +509,13 @@ StepState StepModel::start() const {
     s.pos = impl_->level.start_cell;
     for (size_t k = 0; k < impl_->g.counted.size(); k++) {
         s.present.set((int)k);
-        if (impl_->level.tile[impl_->g.counted[k]] == DOUBLE) s.dbl.set((int)k);
+        if (impl_->level.tile[impl_->g.counted[k]] == TILE_DOUBLE) s.dbl.set((int)k);
     }
     return to_public(s);
 }
 
 StepOutcome StepModel::play(const StepState& s, int dir, StepState& out, int* pushes) const {
-    if (dir < UP || dir > RIGHT || impl_->g.dest[s.pos][dir] < 0) return STEP_REFUSED;
+    if (dir < MOVE_UP || dir > MOVE_RIGHT || impl_->g.dest[s.pos][dir] < 0) return STEP_REFUSED;
     State n;
     if (!impl_->g.step(to_state(s), dir, n, pushes)) return STEP_FELL;
     out = to_public(n);
