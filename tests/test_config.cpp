@@ -449,7 +449,7 @@ TEST_F(ConfigFile, AFileThatIsNotSettingsIsKeptAndNamed) {
         if (c.kind == FIFO) {
             ASSERT_EQ(mkfifo(dir.file("vorn.cfg").c_str(), 0600), 0);
         }
-        set_defaults();
+        reset_config_settings();
         testing::internal::CaptureStderr();
         loadConfig(); // neither blocks nor reads 1 GB
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
