@@ -195,9 +195,15 @@ int cmd_run(int argc, char** argv) {
     std::error_code ec;
     fs::copy_file(data + "/gfx.zda", dir + "/data/gfx.zda", ec);
     if (fs::exists(data + "/sfx.zda")) fs::copy_file(data + "/sfx.zda", dir + "/data/sfx.zda", ec);
+    // The game refuses to start unless every level member is there, so every other slot holds
+    // a copy of the level too; the run reaches only the level's own slot.
     const std::vector<uint8_t> vlf = encode_vlf(lv);
-    const std::vector<unsigned char> maps = zda_build(
-        {ZdaMember{slot_member(slot), std::vector<unsigned char>(vlf.begin(), vlf.end())}});
+    std::vector<ZdaMember> members;
+    for (const bool classic : {false, true})
+        for (int n = 1; n <= (classic ? 32 : 48); n++)
+            members.push_back(ZdaMember{slot_member(Slot{classic, n}),
+                                        std::vector<unsigned char>(vlf.begin(), vlf.end())});
+    const std::vector<unsigned char> maps = zda_build(members);
     bool ok = !ec && write_bytes(dir + "/data/maps.zda", std::string(maps.begin(), maps.end()));
 
     const PressPlan plan = plan_presses(lv, route, human);
