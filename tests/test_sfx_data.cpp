@@ -535,9 +535,10 @@ TEST(SfxRender, LoopsRendersThatManyPasses) {
     double pass = modfile::play_time(modfile::read(b.data(), b.size())).seconds;
     for (int loops : {1, 2, 3}) {
         SCOPED_TRACE(loops);
-        std::string cmd = "SDL_AUDIODRIVER=dummy " VORN_BINARY_DIR "/bin/sfxrender -loops " +
-                          std::to_string(loops) + " " + dir.path() + " " + dir.file("intro.mod") +
-                          " > /dev/null 2>&1";
+        const std::string render = VORN_BINARY_DIR "/bin/sfxrender";
+        const std::string count = std::to_string(loops);
+        std::string cmd = "SDL_AUDIODRIVER=dummy " + render + " -loops " + count + " " +
+                          dir.path() + " " + dir.file("intro.mod") + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         Bytes wav = testsupport::read_bytes(dir.file("intro.wav"));
         ASSERT_GT(wav.size(), 44u);
