@@ -236,7 +236,7 @@ SDL_Event button_event(bool down, int button) {
 // A word of a script line as an error message shows it: in quotes, cut to 40 characters, and
 // every byte that is not printable ASCII written as \xNN, so that a binary or endless line
 // cannot flood or garble the terminal.
-std::string quoted(const std::string& word) {
+std::string quote_word(const std::string& word) {
     constexpr size_t SHOWN = 40;
     std::string out = "'";
     for (size_t i = 0; i < word.size() && i < SHOWN; i++) {
@@ -277,7 +277,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
         if (!frame_word.empty() && frame_word[0] == '+') {
             int delta = 0;
             if (!parse_int(frame_word.substr(1), 0, SCRIPT_MAX_FRAME, &delta))
-                return fail("bad frame " + quoted(frame_word));
+                return fail("bad frame " + quote_word(frame_word));
             // Computed wide: a chain of +N lines must not run past the last frame.
             const long long sum = (long long)previous_frame + delta;
             if (sum > SCRIPT_MAX_FRAME)
@@ -285,7 +285,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
                             std::to_string(SCRIPT_MAX_FRAME));
             frame = (int)sum;
         } else if (!parse_int(frame_word, 0, SCRIPT_MAX_FRAME, &frame)) {
-            return fail("bad frame " + quoted(frame_word));
+            return fail("bad frame " + quote_word(frame_word));
         }
         previous_frame = frame;
         std::string rest;
@@ -303,17 +303,18 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
             bool down = dir == "down";
             if (command == "key") {
                 int code = script_key_code(what.c_str());
-                if (code < 0) return fail("unknown key " + quoted(what));
+                if (code < 0) return fail("unknown key " + quote_word(what));
                 entry.event = key_event(down, code);
             } else {
                 int button = 0;
-                if (!parse_int(what, 0, 255, &button)) return fail("bad button " + quoted(what));
+                if (!parse_int(what, 0, 255, &button))
+                    return fail("bad button " + quote_word(what));
                 entry.event = button_event(down, button);
             }
             out->push_back(entry);
         } else if (command == "press") {
             int code = script_key_code(rest.c_str());
-            if (code < 0) return fail("unknown key " + quoted(rest));
+            if (code < 0) return fail("unknown key " + quote_word(rest));
             if (frame >= SCRIPT_MAX_FRAME)
                 return fail("press at the last frame: its release would be beyond it");
             entry.event = key_event(true, code);
@@ -360,7 +361,7 @@ bool parse_script(const std::string& text, std::vector<Entry>* out) {
             entry.file = rest;
             out->push_back(entry);
         } else {
-            return fail("unknown command " + quoted(command));
+            return fail("unknown command " + quote_word(command));
         }
     }
     std::stable_sort(out->begin(), out->end(),
