@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -177,8 +177,13 @@ TEST(Playtest, HumanPaceLooksEightSecondsThenStepsEveryFourTenths) {
     EXPECT_LE(left, lv.time_limit() - static_cast<int>(used)) << out.text;
     // A stop without finishing says the time left at the human pace too.
     const Output cut = playtest("run --human " + path + " " + lv.solution.substr(0, 3), dir);
-    EXPECT_TRUE(std::regex_search(cut.text, std::regex("^stuck after move 3 \\([0-9]+ s left\\)")))
-        << cut.text;
+    const std::string head = "stuck after move 3 (";
+    ASSERT_EQ(cut.text.compare(0, head.size(), head), 0) << cut.text;
+    size_t digits = head.size();
+    while (digits < cut.text.size() && std::isdigit(static_cast<unsigned char>(cut.text[digits])))
+        digits++;
+    EXPECT_GT(digits, head.size()) << cut.text;
+    EXPECT_EQ(cut.text.compare(digits, 8, " s left)"), 0) << cut.text;
 }
 
 // ---- the parts, without the game ----------------------------------------------------------
